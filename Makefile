@@ -1,0 +1,42 @@
+# make run   — install what is missing, build, start the application window
+# make test  — install what is missing, build, run every test suite; ends with "N passed, N failed"
+# make dev   — devserver on 127.0.0.1:5180 plus the interface with hot reload (vite)
+# make bench — build and run the benchmarks
+
+JOBS ?= $(shell nproc)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+
+.PHONY: run test setup ui build build-asan dev bench clean
+
+setup:
+	scripts/setup.sh
+
+ui: setup
+	cd ui && npm run build --silent
+
+build: ui
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVANE_SANITIZE=OFF >/dev/null
+	cmake --build $(BUILD) -j$(JOBS)
+
+build-asan: ui
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBRIVANE_SANITIZE=ON -DBRIVANE_DESKTOP=OFF >/dev/null
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+
+run: build
+	$(BUILD)/brivane
+
+test: build build-asan
+	scripts/run-tests.sh
+
+dev: build
+	$(BUILD)/brivane-devserver --data-dir "$${BRIVANE_DEV_DATA:-$$HOME/.local/share/brivane-dev}" --port 5180 & \
+	  cd ui && BRIVANE_API=http://127.0.0.1:5180 npx vite
+
+bench: ui
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBRIVANE_BENCH=ON -DBRIVANE_TESTS=OFF >/dev/null
+	cmake --build build-bench -j$(JOBS)
+	bench/run.sh build-bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench ui/dist

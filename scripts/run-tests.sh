@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs every test suite (they run even when an earlier one fails) and ends with one line
+# "N passed, N failed" summed over all of them. Exits non-zero when any test failed or a suite
+# could not run. Expects `make build build-asan` to have run (make test does).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+results="$root/build/test-results"
+rm -rf "$results" && mkdir -p "$results"
+status=0
+
+suite() { # name command...
+  local name=$1; shift
+  echo "== $name"
+  if ! "$@"; then
+    echo "== $name: failures"
+    status=1
+  fi
+}
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+suite "C++ (ctest, AddressSanitizer + UBSan)" \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j"$(nproc)" --output-junit "$results/ctest.xml"
+
+cd "$root/ui" || exit 1
+suite "interface unit tests" npx vitest run --config vitest.config.ts --reporter=default --reporter=junit --outputFile.junit="$results/ui-unit.xml"
+suite "browser tests (Chromium)" npx vitest run --config vitest.e2e.config.ts --reporter=default --reporter=junit --outputFile.junit="$results/ui-browser.xml"
+suite "desktop tests (Xvfb, WebKitWebDriver)" \
+  dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1200x24" \
+  npx vitest run --config vitest.desktop.config.ts --reporter=default --reporter=junit --outputFile.junit="$results/desktop.xml"
+
+python3 "$root/scripts/sum-junit.py" "$results" || status=1
+exit $status

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Brivane needs on Debian 12: the Debian packages
+# listed in debian-packages.txt (only those missing) and the interface's npm packages from the
+# committed lock file. Safe to run again; does nothing that is already done.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+
+sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+missing=()
+while read -r pkg; do
+  case "$pkg" in ''|'#'*) continue ;; esac
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done < "$here/debian-packages.txt"
+# Node.js may come from another source than Debian; only install Debian's when there is none.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  sudo_if_needed apt-get update -qq
+  sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The interface's packages, exactly as locked; skipped when the lock has not changed.
+stamp="$root/ui/node_modules/.brivane-lock"
+if [ ! -f "$stamp" ] || ! cmp -s "$root/ui/package-lock.json" "$stamp"; then
+  (cd "$root/ui" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$root/ui/package-lock.json" "$stamp"
+fi

@@ -1,0 +1,117 @@
+#include "api/router.hpp"
+
+#include <exception>
+#include <sstream>
+
+#include "common/percent_decode.hpp"
+#include "host/resolve_asset.hpp"
+
+namespace brivane::api {
+namespace {
+
+std::vector<std::string> splitPath(const std::string& path) {
+  std::vector<std::string> segments;
+  std::stringstream stream(path);
+  std::string segment;
+  while (std::getline(stream, segment, '/')) {
+    if (!segment.empty()) segments.push_back(segment);
+  }
+  return segments;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> Request::queryParam(const std::string& name) const {
+  std::stringstream stream(query);
+  std::string pair;
+  while (std::getline(stream, pair, '&')) {
+    const auto equals = pair.find('=');
+    const std::string key = pair.substr(0, equals);
+    if (key != name) continue;
+    std::string value = equals == std::string::npos ? "" : pair.substr(equals + 1);
+    for (char& c : value) {
+      if (c == '+') c = ' ';
+    }
+    return percentDecodeUtf8(value);
+  }
+  return std::nullopt;
+}
+
+Response Response::json(const nlohmann::ordered_json& value, int status) {
+  Response response;
+  response.status = status;
+  response.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
+  response.body = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::strict);
+  return response;
+}
+
+Response Response::bytes(std::string body, std::string contentType) {
+  Response response;
+  response.headers.emplace_back("Content-Type", std::move(contentType));
+  response.body = std::move(body);
+  return response;
+}
+
+Response Response::noContent() {
+  Response response;
+  response.status = 204;
+  return response;
+}
+
+Response Response::error(int status, std::string message) {
+  return json(nlohmann::ordered_json{{"error", std::move(message)}}, status);
+}
+
+void Router::add(std::string method, std::string pattern, Handler handler) {
+  routes_.push_back(Route{std::move(method), splitPath(pattern), std::move(handler)});
+}
+
+Response Router::handle(const Request& request) const {
+  if (!startsWith(request.path, "/api/") && request.path != "/api") {
+    const host::Asset asset = host::resolveAsset(request.path);
+    return Response::bytes(asset.bytes, asset.contentType);
+  }
+  if (request.body.size() > kMaxRequestBody) {
+    return Response::error(413, "request body larger than " + std::to_string(kMaxRequestBody) + " bytes");
+  }
+  try {
+    return dispatch(request);
+  } catch (const BadRequest& failure) {
+    return Response::error(failure.status, failure.what());
+  } catch (const nlohmann::json::exception& failure) {
+    return Response::error(400, std::string("invalid JSON: ") + failure.what());
+  } catch (const std::exception& failure) {
+    return Response::error(500, failure.what());
+  }
+}
+
+Response Router::dispatch(const Request& request) const {
+  const std::vector<std::string> segments = splitPath(request.path);
+  bool pathMatched = false;
+  for (const Route& route : routes_) {
+    if (route.segments.size() != segments.size()) continue;
+    PathParams params;
+    bool matches = true;
+    for (std::size_t i = 0; i < segments.size() && matches; ++i) {
+      const std::string& expected = route.segments[i];
+      if (!expected.empty() && expected[0] == ':') {
+        const auto decoded = percentDecodeUtf8(segments[i]);
+        if (!decoded) throw BadRequest("malformed percent-escape in path " + request.path);
+        params[expected.substr(1)] = *decoded;
+      } else {
+        matches = expected == segments[i];
+      }
+    }
+    if (!matches) continue;
+    pathMatched = true;
+    if (route.method == request.method) return route.handler(request, params);
+  }
+  if (pathMatched) return Response::error(405, "method " + request.method + " not allowed on " + request.path);
+  return Response::error(404, "no API endpoint at " + request.path);
+}
+
+}  // namespace brivane::api

@@ -1,0 +1,13 @@
+#include "api/routes.hpp"
+
+#include "api/host_routes.hpp"
+
+namespace brivane::api {
+
+Router makeRouter(Services& services) {
+  Router router;
+  registerHostRoutes(router, services);
+  return router;
+}
+
+}  // namespace brivane::api

@@ -1,0 +1,92 @@
+// brivane-devserver: the same interface files and API as the window, over HTTP on 127.0.0.1,
+// for browser tests and development.
+//   brivane-devserver --data-dir DIR [--port N]     (port 0, the default, picks a free one)
+#include <httplib.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "api/routes.hpp"
+
+namespace {
+
+struct Options {
+  std::string dataDir;
+  int port = 0;
+};
+
+Options parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--data-dir" && i + 1 < argc) {
+      options.dataDir = argv[++i];
+    } else if (arg == "--port" && i + 1 < argc) {
+      options.port = std::stoi(argv[++i]);
+    } else {
+      throw std::invalid_argument("unknown argument " + arg);
+    }
+  }
+  if (options.dataDir.empty()) throw std::invalid_argument("--data-dir DIR is required");
+  return options;
+}
+
+brivane::api::Request toRequest(const httplib::Request& in) {
+  brivane::api::Request out;
+  out.method = in.method;
+  const std::string& target = in.target;
+  const auto question = target.find('?');
+  out.path = target.substr(0, std::min(question, target.find('#')));
+  if (question != std::string::npos) out.query = target.substr(question + 1, target.find('#', question) - question - 1);
+  for (const auto& [name, value] : in.headers) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    out.headers[lower] = value;
+  }
+  out.body = in.body;
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  try {
+    options = parseOptions(argc, argv);
+  } catch (const std::exception& failure) {
+    std::cerr << "brivane-devserver: " << failure.what() << "\nusage: brivane-devserver --data-dir DIR [--port N]\n";
+    return 2;
+  }
+  brivane::api::Services services(options.dataDir);
+  const brivane::api::Router router = brivane::api::makeRouter(services);
+
+  httplib::Server server;
+  server.set_payload_max_length(brivane::api::kMaxRequestBody + 1);
+  const auto handler = [&router](const httplib::Request& in, httplib::Response& out) {
+    const brivane::api::Response answer = router.handle(toRequest(in));
+    out.status = answer.status;
+    std::string contentType = "application/octet-stream";
+    for (const auto& [name, value] : answer.headers) {
+      if (name == "Content-Type") contentType = value;
+      else out.set_header(name, value);
+    }
+    out.set_content(answer.body, contentType);
+  };
+  server.Get(".*", handler);
+  server.Post(".*", handler);
+  server.Put(".*", handler);
+  server.Delete(".*", handler);
+  server.Patch(".*", handler);
+  const int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1") : options.port;
+  if (options.port != 0 && !server.bind_to_port("127.0.0.1", port)) {
+    std::cerr << "brivane-devserver: cannot listen on 127.0.0.1:" << port << "\n";
+    return 1;
+  }
+  if (port < 0) {
+    std::cerr << "brivane-devserver: cannot listen on 127.0.0.1\n";
+    return 1;
+  }
+  std::cout << "http://127.0.0.1:" << port << "/" << std::endl;
+  return server.listen_after_bind() ? EXIT_SUCCESS : EXIT_FAILURE;
+}

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "api/routes.hpp"
+
+namespace brivane::api {
+namespace {
+
+Request get(std::string path) {
+  Request request;
+  request.method = "GET";
+  request.path = std::move(path);
+  return request;
+}
+
+TEST(Router, MatchesPatternsAndDecodesParameters) {
+  Router router;
+  router.add("GET", "/api/items/:id", [](const Request&, const PathParams& params) {
+    return Response::json({{"id", params.at("id")}});
+  });
+  const Response found = router.handle(get("/api/items/caf%C3%A9"));
+  EXPECT_EQ(found.status, 200);
+  EXPECT_EQ(found.body, R"({"id":"café"})");
+  EXPECT_EQ(router.handle(get("/api/items/%zz")).status, 400);
+}
+
+TEST(Router, UnknownEndpointsAndMethodsAreJsonErrors) {
+  Services services("/nonexistent");
+  const Router router = makeRouter(services);
+  const Response missing = router.handle(get("/api/nothing/here"));
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(missing.body, R"({"error":"no API endpoint at /api/nothing/here"})");
+  Request post = get("/api/host/version");
+  post.method = "POST";
+  EXPECT_EQ(router.handle(post).status, 405);
+}
+
+TEST(Router, FailuresInsideHandlersBecomeErrorAnswers) {
+  Router router;
+  router.add("POST", "/api/bad", [](const Request&, const PathParams&) -> Response { throw BadRequest("nope", 422); });
+  router.add("POST", "/api/json", [](const Request& r, const PathParams&) {
+    return Response::json(nlohmann::ordered_json::parse(r.body));
+  });
+  router.add("POST", "/api/crash", [](const Request&, const PathParams&) -> Response {
+    throw std::runtime_error("disk gone");
+  });
+  Request request = get("/api/bad");
+  request.method = "POST";
+  EXPECT_EQ(router.handle(request).status, 422);
+  request.path = "/api/json";
+  request.body = "{not json";
+  EXPECT_EQ(router.handle(request).status, 400);
+  request.path = "/api/crash";
+  const Response crash = router.handle(request);
+  EXPECT_EQ(crash.status, 500);
+  EXPECT_EQ(crash.body, R"({"error":"disk gone"})");
+  request.body.assign(kMaxRequestBody + 1, 'x');
+  EXPECT_EQ(router.handle(request).status, 413);
+}
+
+TEST(Router, OtherPathsAreInterfaceFiles) {
+  Services services("/nonexistent");
+  const Router router = makeRouter(services);
+  const Response page = router.handle(get("/some/where"));
+  EXPECT_EQ(page.status, 200);
+  EXPECT_NE(page.body.find("<title>Brivane</title>"), std::string::npos);
+}
+
+TEST(Router, QueryParametersAreDecoded) {
+  Request request = get("/api/x");
+  request.query = "a=1&q=caf%C3%A9+cr%C3%A8me&bad=%zz";
+  EXPECT_EQ(request.queryParam("q"), "café crème");
+  EXPECT_EQ(request.queryParam("a"), "1");
+  EXPECT_EQ(request.queryParam("bad"), std::nullopt);
+  EXPECT_EQ(request.queryParam("missing"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace brivane::api

@@ -1,0 +1,46 @@
+// Starts build/brivane-devserver on a fresh temporary data folder and a free port.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+
+export const repoRoot = resolve(import.meta.dirname, '../../..');
+
+export interface DevServer {
+  baseUrl: string;
+  dataDir: string;
+  stop(): Promise<void>;
+}
+
+export interface DevServerOptions {
+  /** Reuse a data folder (to test what survives a restart); a fresh one otherwise. */
+  dataDir?: string;
+  env?: Record<string, string>;
+}
+
+export async function startDevServer(options: DevServerOptions = {}): Promise<DevServer> {
+  const ownDir = options.dataDir === undefined;
+  const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'brivane-e2e-'));
+  const child: ChildProcess = spawn(join(repoRoot, 'build/brivane-devserver'), ['--data-dir', dataDir, '--port', '0'], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+    env: { ...process.env, ...options.env },
+  });
+  const firstLine = await new Promise<string>((resolveLine, reject) => {
+    const lines = createInterface({ input: child.stdout! });
+    lines.once('line', (line) => resolveLine(line.trim()));
+    child.once('exit', (code) => reject(new Error(`brivane-devserver exited with ${code} before listening`)));
+  });
+  return {
+    baseUrl: firstLine,
+    dataDir,
+    async stop() {
+      if (child.exitCode === null) {
+        const exited = new Promise((done) => child.once('exit', done));
+        child.kill('SIGTERM');
+        await exited;
+      }
+      if (ownDir) rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
