@@ -1,0 +1,108 @@
+#pragma once
+// The journal's record types. Optional fields are std::optional: absent and "never set" are the
+// same. Times are integer milliseconds since the Unix epoch (UTC).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brivane::store {
+
+using TimeMs = std::int64_t;
+
+struct WeatherSnapshot {
+  std::int64_t temp = 0;  // degrees Celsius, rounded
+  std::string description;
+  std::string icon;
+  std::string city;
+  TimeMs fetchedAt = 0;
+  bool operator==(const WeatherSnapshot&) const = default;
+};
+
+struct PlaceInfo {
+  std::string city;
+  std::string country;  // may be empty
+  double lat = 0;
+  double lon = 0;
+  bool operator==(const PlaceInfo&) const = default;
+};
+
+struct Entry {
+  std::string id;
+  std::string title;
+  std::string content;
+  TimeMs dateCreated = 0;
+  TimeMs dateModified = 0;
+  std::optional<std::string> folderId;
+  std::vector<std::string> tags;
+  std::vector<std::string> photoIds;
+  std::optional<std::string> mood;  // one of kMoods
+  std::optional<WeatherSnapshot> weather;
+  std::optional<PlaceInfo> location;
+  bool operator==(const Entry&) const = default;
+};
+
+inline constexpr const char* kMoods[] = {"happy", "motivated", "calm", "tired", "stressed", "sad", "angry", "grateful"};
+
+struct Folder {
+  std::string id;
+  std::string name;
+  std::string color;  // "#rrggbb", lower case
+  TimeMs createdAt = 0;
+  bool operator==(const Folder&) const = default;
+};
+
+struct Tag {
+  std::string id;
+  std::string name;
+  bool operator==(const Tag&) const = default;
+};
+
+struct Photo {
+  std::string id;
+  std::string entryId;
+  std::string filename;
+  std::string mimeType = "image/webp";
+  std::int64_t size = 0;      // bytes of blob
+  std::string blob;           // WebP, at most 2400 px on the longer side
+  std::string thumbnailBlob;  // WebP, at most 300 px on the longer side
+  TimeMs addedAt = 0;
+  bool operator==(const Photo&) const = default;
+};
+
+struct SyncConfig {
+  std::string provider;  // "nextcloud", "owncloud" or empty
+  std::string url;
+  std::string username;
+  std::optional<std::string> password;  // only in records from earlier versions; moved to the keyring
+  bool operator==(const SyncConfig&) const = default;
+};
+
+struct Settings {
+  std::optional<std::int64_t> id;  // 1 when stored; absent on the defaults
+  std::string theme = "system";    // "system", "light" or "dark"
+  std::string language = "fr";     // "fr" or "en"
+  bool autoWeather = true;
+  bool autoLocation = false;
+  bool encryptionEnabled = false;
+  std::optional<std::string> syncProvider;
+  std::optional<SyncConfig> syncConfig;
+  bool operator==(const Settings&) const = default;
+};
+
+struct EntryFilter {
+  std::optional<std::string> folderId;
+  std::optional<std::string> mood;
+  std::optional<std::string> query;
+  std::vector<std::string> tags;
+  std::optional<TimeMs> dateFrom;
+  std::optional<TimeMs> dateTo;
+};
+
+struct ExportData {
+  std::vector<Entry> entries;
+  std::vector<Folder> folders;
+  std::vector<Tag> tags;
+};
+
+}  // namespace brivane::store

@@ -1,0 +1,117 @@
+// The journal's record types as the page sees them (the core's JSON form). Optional fields are
+// absent rather than null; times are integer milliseconds since the Unix epoch.
+
+export type Mood = 'happy' | 'motivated' | 'calm' | 'tired' | 'stressed' | 'sad' | 'angry' | 'grateful';
+
+export interface WeatherSnapshot {
+  temp: number;
+  description: string;
+  icon: string;
+  city: string;
+  fetchedAt: number;
+}
+
+export interface PlaceInfo {
+  city: string;
+  country: string;
+  lat: number;
+  lon: number;
+}
+
+export interface Entry {
+  id: string;
+  title: string;
+  content: string;
+  dateCreated: number;
+  dateModified: number;
+  folderId?: string;
+  tags: string[];
+  photoIds: string[];
+  mood?: Mood;
+  weather?: WeatherSnapshot;
+  location?: PlaceInfo;
+}
+
+export interface Folder {
+  id: string;
+  name: string;
+  color: string;
+  createdAt: number;
+}
+
+export interface Tag {
+  id: string;
+  name: string;
+}
+
+/** A photo's record without its pictures; the bytes are fetched by URL (see StorageAdapter). */
+export interface Photo {
+  id: string;
+  entryId: string;
+  filename: string;
+  mimeType: string;
+  size: number;
+  addedAt: number;
+}
+
+export interface SyncConfig {
+  provider: string;
+  url: string;
+  username: string;
+  password?: string;
+}
+
+export type Theme = 'system' | 'light' | 'dark';
+
+export interface Settings {
+  id?: number;
+  theme: Theme;
+  language: 'fr' | 'en';
+  autoWeather: boolean;
+  autoLocation: boolean;
+  encryptionEnabled: boolean;
+  syncProvider?: string;
+  syncConfig?: SyncConfig;
+}
+
+export interface EntryFilter {
+  folderId?: string;
+  mood?: string;
+  query?: string;
+  tags?: string[];
+  dateFrom?: number;
+  dateTo?: number;
+}
+
+export interface ExportData {
+  entries: Entry[];
+  folders: Folder[];
+  tags: Tag[];
+}
+
+/** The one interface through which components read and write journal data. */
+export interface StorageAdapter {
+  getEntry(id: string): Promise<Entry | undefined>;
+  getEntries(filter?: EntryFilter): Promise<Entry[]>;
+  getEntriesByDate(year: number, month?: number, day?: number): Promise<Entry[]>;
+  saveEntry(entry: Entry): Promise<void>;
+  deleteEntry(id: string): Promise<void>;
+  getFolders(): Promise<Folder[]>;
+  saveFolder(folder: Folder): Promise<void>;
+  deleteFolder(id: string): Promise<void>;
+  getTags(): Promise<Tag[]>;
+  saveTag(tag: Tag): Promise<void>;
+  deleteTag(id: string): Promise<void>;
+  getPhoto(id: string): Promise<Photo | undefined>;
+  getPhotosByEntry(entryId: string): Promise<Photo[]>;
+  /** Address of the photo's full picture (image/webp). */
+  photoUrl(id: string): string;
+  /** Address of the photo's thumbnail (image/webp). */
+  thumbnailUrl(id: string): string;
+  deletePhoto(id: string): Promise<void>;
+  getSettings(): Promise<Settings>;
+  saveSettings(changes: Partial<Settings>): Promise<void>;
+  exportAll(): Promise<ExportData>;
+  seedSettings(): Promise<void>;
+  generateId(): string;
+}
