@@ -12,7 +12,8 @@ const build = resolve(process.argv[2] ?? 'build-bench');
 const { chromium } = createRequire(join(root, 'ui/package.json'))('playwright-core');
 const dataRoot = process.env.BRIVANE_BENCH_DATA ?? join(build, 'bench-data');
 const sizes = [1000, 10000, 100000];
-const rounds = 7;
+// Fewer rounds at 100k entries: one getEntries there moves some 200 MB into the page.
+const roundsFor = (size) => (size >= 100000 ? 3 : 7);
 
 async function startDevServer(dataDir) {
   const child = spawn(join(build, 'brivane-devserver'), ['--data-dir', dataDir, '--port', '0'], {
@@ -45,6 +46,7 @@ async function measureInPage({ rounds, folderId }) {
   const all = await call('POST', '/api/store/entries/find', {});
   const entry = all[0];
   return {
+    'getEntries payload (MB)': new TextEncoder().encode(JSON.stringify(all)).length / 1e6,
     'getEntries (no filter)': await median(() => call('POST', '/api/store/entries/find', {})),
     'getEntries (one folder)': await median(() => call('POST', '/api/store/entries/find', { folderId })),
     getEntry: await median(() => call('GET', `/api/store/entries/${entry.id}`)),
@@ -67,7 +69,8 @@ try {
     try {
       const page = await (await browser.newContext()).newPage();
       await page.goto(server.url);
-      results[size] = await page.evaluate(measureInPage, { rounds, folderId: 'folder-3' });
+      results[size] = await page.evaluate(measureInPage, { rounds: roundsFor(size), folderId: 'folder-3' });
+      console.log(`${size} entries: ${JSON.stringify(results[size])}`);
       await page.context().close();
     } finally {
       await server.stop();
@@ -77,7 +80,7 @@ try {
   await browser.close();
 }
 
-console.log(`\nStore round trips from the page (Chromium → devserver), median of ${rounds}, ms`);
+console.log(`\nStore round trips from the page (Chromium → devserver), median of ${sizes.map(roundsFor).join('/')} rounds, ms`);
 console.log(`| operation | ${sizes.map((s) => `${s / 1000}k entries`).join(' | ')} |`);
 console.log(`|---|${sizes.map(() => '---:').join('|')}|`);
 for (const operation of Object.keys(results[sizes[0]])) {
