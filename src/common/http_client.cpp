@@ -28,7 +28,7 @@ void initialiseCurlOnce() {
 std::string addressForMessages(const std::string& url) {
   std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
   if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(),
-                              CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+                              CURLU_DEFAULT_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     return "(unreadable address)";
   }
   curl_url_set(parsed.get(), CURLUPART_USER, nullptr, 0);

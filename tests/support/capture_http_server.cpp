@@ -9,7 +9,7 @@
 #include <cctype>
 #include <stdexcept>
 
-namespace brivane::testing {
+namespace brivane::test_support {
 namespace {
 
 bool sameText(std::string_view a, std::string_view b) {
@@ -114,4 +114,4 @@ std::vector<CaptureHttpServer::Request> CaptureHttpServer::requests() const {
   return requests_;
 }
 
-}  // namespace brivane::testing
+}  // namespace brivane::test_support

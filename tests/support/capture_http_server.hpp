@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-namespace brivane::testing {
+namespace brivane::test_support {
 
 // A loopback endpoint for tests that must see the exact bytes a client sends, or that need a
 // server that never answers. It serves connections one after another on its own thread.
@@ -41,4 +41,4 @@ class CaptureHttpServer {
   std::thread thread_;
 };
 
-}  // namespace brivane::testing
+}  // namespace brivane::test_support

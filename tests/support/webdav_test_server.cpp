@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace brivane::testing {
+namespace brivane::test_support {
 namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
@@ -73,7 +73,7 @@ WebDavTestServer::WebDavTestServer(const std::vector<std::string>& arguments) {
   }
   baseUrl_ = readFirstLine(output.read);
   closeIfOpen(output.read);
-  if (baseUrl_.rfind("http://", 0) != 0) {
+  if (baseUrl_.rfind("http", 0) != 0) {
     stop();
     throw std::runtime_error("the WebDAV test server did not start (see its messages above)");
   }
@@ -90,4 +90,4 @@ void WebDavTestServer::stop() {
   }
 }
 
-}  // namespace brivane::testing
+}  // namespace brivane::test_support

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace brivane::testing {
+namespace brivane::test_support {
 
 // A real WebDAV server (Apache httpd with mod_dav, tests/support/webdav_server.py) on loopback for
 // as long as this object lives. The server also stops when the test process ends in any way,
@@ -28,4 +28,4 @@ class WebDavTestServer {
   std::string baseUrl_;
 };
 
-}  // namespace brivane::testing
+}  // namespace brivane::test_support
