@@ -87,6 +87,18 @@ TEST(WebDavWire, EnsureStructureCreatesTheThreeFoldersInOrder) {
   EXPECT_EQ(requests[2].line, "MKCOL " + root + "/photos HTTP/1.1");
 }
 
+TEST(WebDavWire, ARefusalKeepsItsBodyAsUtf8Text) {
+  const CaptureHttpServer server(CaptureHttpServer::answer("500 Internal Server Error", std::string("\xff\0Échec", 8)));
+  try {
+    clientOf(server).putBlob("/photos/p.webp", "x", "image/webp");
+    ADD_FAILURE() << "no failure";
+  } catch (const WebDAVError& error) {
+    EXPECT_EQ(error.status(), 500);
+    // Bytes that are not UTF-8 become U+FFFD, so the text can travel on as JSON.
+    EXPECT_STREQ(error.what(), "WebDAV PUT /photos/p.webp → 500: \uFFFD\uFFFDÉchec");
+  }
+}
+
 TEST(WebDavWire, AServerThatStallsEndsTheRequest) {
   const CaptureHttpServer silent(std::nullopt);  // accepts the connection, never answers
   const WebDavClient client = clientOf(silent, {.connect = std::chrono::seconds(5), .stall = std::chrono::seconds(1)});
