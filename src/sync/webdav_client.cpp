@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/json_text.hpp"
 #include "common/percent_encode.hpp"
 #include "sync/auth_header.hpp"
 
@@ -98,7 +99,7 @@ void WebDavClient::putJSON(const std::string& path, const nlohmann::ordered_json
   request("PUT", path,
           {.expectStatus = {200, 201, 204},
            .headers = {{"Content-Type", "application/json; charset=utf-8"}},
-           .body = value.dump(2, ' ', false)});
+           .body = writeJson(value, 2)});
 }
 
 void WebDavClient::putBlob(const std::string& path, std::string_view bytes, std::string_view mediaType) const {

@@ -55,7 +55,7 @@ class WebDavClient {
   void mkdir(const std::string& path) const;  // 405 (the folder exists) is no failure
   void mkdirRoot() const;
   void ensureStructure() const;  // the program's folder, then /entries, then /photos
-  // The value as JSON indented by two spaces, UTF-8 unescaped.
+  // The value as JSON indented by two spaces, UTF-8 unescaped, numbers as JavaScript writes them.
   void putJSON(const std::string& path, const nlohmann::ordered_json& value) const;
   // mediaType: the bytes' media type; application/octet-stream when empty.
   void putBlob(const std::string& path, std::string_view bytes, std::string_view mediaType = {}) const;

@@ -241,8 +241,10 @@ def stop_apache(apache):
 def main():
     arguments = parse_arguments()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-    root = tempfile.mkdtemp(prefix="brivane-webdav-")
-    os.chmod(root, 0o755)  # Apache's workers run as another account and must reach the data
+    # Apache's workers run as another account when started by root and must reach the data:
+    # /tmp is open to every account, whatever TMPDIR names.
+    root = tempfile.mkdtemp(prefix="brivane-webdav-", dir="/tmp" if os.geteuid() == 0 else None)
+    os.chmod(root, 0o755)
     apache = None
     try:
         apache, base_address = start_apache(root, arguments)
