@@ -70,8 +70,10 @@ TEST_F(WebDavClientTest, StoresJsonIndentedByTwoSpacesInUtf8) {
 TEST_F(WebDavClientTest, StoresBytesAndDeletesFiles) {
   const WebDavClient client = clientFor(kJean);
   client.ensureStructure();
-  std::string bytes;
-  for (int i = 0; i < 3 * 256; ++i) bytes += static_cast<char>(i % 256);  // NUL and 0xFF included
+  // Every byte value, NUL and 0xFF included, in a photo-sized body (past 1 MiB, where the client
+  // waits for the server's 100 Continue).
+  std::string bytes(3 << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7) % 256);
 
   client.putBlob("/photos/p1.webp", bytes, "image/webp");
   client.putBlob("/photos/empty.bin", "");
