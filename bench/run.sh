@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs every benchmark of the build folder given (make bench passes build-bench).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build-bench}" && pwd)
+
+for bench in "$build"/bench/*_bench; do
+  echo "== $(basename "$bench")"
+  "$bench"
+done
