@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Runs every benchmark of the build folder given (make bench passes build-bench).
+# Runs every benchmark against a Release build: bench/run.sh BUILD_DIR (make bench).
+# The benchmark journals are made once and kept in BUILD_DIR/bench-data.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build-bench}" && pwd)
+build=$(cd "${1:-build-bench}" && pwd)
+export BRIVANE_BENCH_DATA="$build/bench-data"
+mkdir -p "$BRIVANE_BENCH_DATA"
 
-for bench in "$build"/bench/*_bench; do
-  echo "== $(basename "$bench")"
-  "$bench"
-done
+echo "== store (Google Benchmark, core)"
+"$build/bench/store_bench" --benchmark_counters_tabular=true
+
+echo "== store (page round trips through the devserver)"
+node "$root/bench/page_roundtrip.mjs" "$build"
+
+echo "== WebDAV listing (Google Benchmark, core)"
+"$build/bench/multistatus_bench"
