@@ -1,6 +1,6 @@
 // send-wm-delete PID: asks every top-level window of process PID to close, the way a window
 // manager does when the user clicks the close button (a WM_DELETE_WINDOW client message).
-// Exits 0 when at least one window was asked, 1 when the process has no window (yet), 2 on
+// Exits 0 when at least one window was asked, 1 when the process shows no window (yet), 2 on
 // bad use. The desktop tests close the application with it.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -10,6 +10,12 @@
 #include <string>
 
 namespace {
+
+// Only a window on the screen can be closed by the user; GTK drops the message before that.
+bool isShown(Display* display, Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
 
 bool acceptsDelete(Display* display, Window window, Atom deleteAtom) {
   Atom* protocols = nullptr;
@@ -39,7 +45,7 @@ bool belongsTo(Display* display, Window window, Atom pidAtom, unsigned long pid)
 // child of the root.
 int askToClose(Display* display, Window window, Atom pidAtom, unsigned long pid) {
   const Atom deleteAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
-  if (belongsTo(display, window, pidAtom, pid) && acceptsDelete(display, window, deleteAtom)) {
+  if (isShown(display, window) && belongsTo(display, window, pidAtom, pid) && acceptsDelete(display, window, deleteAtom)) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
