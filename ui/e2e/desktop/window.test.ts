@@ -1,6 +1,7 @@
 // The real application window, driven through WebKitWebDriver under Xvfb.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startDesktopApp, type DesktopApp } from '../support/desktop_app';
+import { CONTROL } from '../support/webdriver';
 
 describe('the application window', () => {
   let app: DesktopApp;
@@ -51,5 +52,18 @@ describe('the application window', () => {
     expect(await app.session.url()).toBe('brivane://app/');
     // The same document: nothing navigated away and came back.
     expect(await app.session.execute('return window.stayedHere === true')).toBe(true);
+  });
+
+  it('has no page zoom keys: Control with +, = or - reaches the page and zooms nothing', async () => {
+    await app.session.execute(`
+      window.zoomKeys = [];
+      addEventListener('keydown', (event) => { if (event.ctrlKey && event.key !== 'Control') window.zoomKeys.push(event.key); });`);
+    const before = await app.session.execute<number[]>('return [innerWidth, devicePixelRatio]');
+    for (const key of ['+', '=', '-']) {
+      await app.session.pressKeys(CONTROL, key);
+      expect(await app.session.execute('return [innerWidth, devicePixelRatio]'), key).toEqual(before);
+    }
+    // Each press reached the page (the + of this keyboard layout arrives as =).
+    expect(await app.session.execute('return window.zoomKeys.length')).toBe(3);
   });
 });

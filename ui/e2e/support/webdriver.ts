@@ -59,6 +59,14 @@ export class WebDriverSession {
     return this.command('POST', '/window/rect', size);
   }
 
+  /** Presses keys in the window: `keys` is a sequence of key values, held down together, then released. */
+  async pressKeys(...keys: string[]): Promise<void> {
+    const down = keys.map((value) => ({ type: 'keyDown', value }));
+    const up = keys.map((value) => ({ type: 'keyUp', value })).reverse();
+    await this.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions: [...down, ...up] }] });
+    await this.command('DELETE', '/actions');
+  }
+
   /** Runs a function body in the page; `arguments` holds args; its (awaited) result comes back. */
   execute<T>(body: string, ...args: unknown[]): Promise<T> {
     return this.command('POST', '/execute/async', {
@@ -88,6 +96,9 @@ export class WebDriverSession {
     return call('DELETE', `${this.base}/session/${this.id}`);
   }
 }
+
+/** WebDriver's key value of the Control key. */
+export const CONTROL = '\uE009';
 
 export async function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
