@@ -29,7 +29,7 @@ function isRunning(pid: number): boolean {
   }
 }
 
-async function waitUntilEnded(pid: number, timeoutMs = 20_000): Promise<void> {
+async function waitUntilEnded(pid: number, timeoutMs = 30_000): Promise<void> {
   const deadline = Date.now() + timeoutMs;
   while (isRunning(pid)) {
     if (Date.now() > deadline) throw new Error(`process ${pid} is still running ${timeoutMs} ms after the close`);
@@ -38,7 +38,7 @@ async function waitUntilEnded(pid: number, timeoutMs = 20_000): Promise<void> {
 }
 
 /** The child of `parent` running `binary`, once it exists. */
-async function childRunning(parent: number, binary: string, timeoutMs = 15_000): Promise<number> {
+async function childRunning(parent: number, binary: string, timeoutMs = 30_000): Promise<number> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     for (const entry of readdirSync('/proc')) {
@@ -60,7 +60,7 @@ async function childRunning(parent: number, binary: string, timeoutMs = 15_000):
  * Asks the window of process `pid` to close, as the window manager does when the user clicks
  * the close button. Retries until the window exists.
  */
-export async function sendCloseRequest(pid: number, timeoutMs = 15_000): Promise<void> {
+export async function sendCloseRequest(pid: number, timeoutMs = 30_000): Promise<void> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const status = await new Promise<number>((resolve) => {

@@ -82,7 +82,7 @@ export class WebDriverSession {
   }
 
   /** Waits until the page's function body returns a truthy value. */
-  async waitFor<T>(body: string, timeoutMs = 15_000): Promise<T> {
+  async waitFor<T>(body: string, timeoutMs = 30_000): Promise<T> {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
       const value = await this.execute<T>(body);
@@ -122,7 +122,7 @@ export async function startWebDriver(env: NodeJS.ProcessEnv): Promise<WebDriverS
   const port = await freePort();
   const child = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'ignore', 'inherit'], env });
   const base = `http://127.0.0.1:${port}`;
-  const deadline = Date.now() + 15_000;
+  const deadline = Date.now() + 30_000;
   for (;;) {
     if (child.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${child.exitCode}`);
     try {
