@@ -3,6 +3,7 @@
 #include <exception>
 #include <sstream>
 
+#include "common/json_text.hpp"
 #include "common/percent_decode.hpp"
 #include "host/resolve_asset.hpp"
 
@@ -52,7 +53,7 @@ Response Response::json(const nlohmann::ordered_json& value, int status) {
   Response response;
   response.status = status;
   response.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
-  response.body = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::strict);
+  response.body = writeJson(value);
   return response;
 }
 
@@ -70,6 +71,12 @@ Response Response::noContent() {
 }
 
 Response Response::error(int status, std::string message) {
+  // An error text may quote the offending input (a JSON parser's last token): invalid UTF-8 in it
+  // is replaced so that the answer itself stays valid JSON.
+  if (!isValidUtf8(message)) {
+    using Json = nlohmann::ordered_json;
+    message = Json::parse(Json(message).dump(-1, ' ', false, Json::error_handler_t::replace)).get<std::string>();
+  }
   return json(nlohmann::ordered_json{{"error", std::move(message)}}, status);
 }
 
