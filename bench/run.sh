@@ -1,5 +1,4 @@
 #!/usr/bin/env bash
-<<<<<<< HEAD
 # Runs every benchmark against a Release build: bench/run.sh BUILD_DIR (make bench).
 # The benchmark journals are made once and kept in BUILD_DIR/bench-data.
 set -euo pipefail
@@ -17,15 +16,6 @@ node "$root/bench/page_roundtrip.mjs" "$build"
 
 echo "== WebDAV listing (Google Benchmark, core)"
 "$build/bench/multistatus_bench"
-=======
-# Runs every benchmark against a build folder (make bench: build-bench) and prints the figures.
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-build-bench}" && pwd)
-
-echo "== launch: first paint and memory of the application window"
-"$here/launch_bench.sh" "$build"
->>>>>>> host
 
 echo "== launch: first paint and memory of the application window"
 "$here/launch_bench.sh" "$build"
