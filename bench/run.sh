@@ -2,7 +2,8 @@
 # Runs every benchmark against a Release build: bench/run.sh BUILD_DIR (make bench).
 # The benchmark journals are made once and kept in BUILD_DIR/bench-data.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
 build=$(cd "${1:-build-bench}" && pwd)
 export BRIVANE_BENCH_DATA="$build/bench-data"
 mkdir -p "$BRIVANE_BENCH_DATA"
@@ -12,3 +13,9 @@ echo "== store (Google Benchmark, core)"
 
 echo "== store (page round trips through the devserver)"
 node "$root/bench/page_roundtrip.mjs" "$build"
+
+echo "== WebDAV listing (Google Benchmark, core)"
+"$build/bench/multistatus_bench"
+
+echo "== launch: first paint and memory of the application window"
+"$here/launch_bench.sh" "$build"
