@@ -1,6 +1,7 @@
+import './styles/tokens.css';
+import './styles/global.css';
 import { render } from 'preact';
 import { App } from './App';
-import './styles/global.css';
 
 /** Interface start-up: runs once when the document has been parsed. */
 export async function bootstrapInterface(): Promise<void> {
