@@ -82,7 +82,7 @@ describe('EntryListModel', () => {
   test('filters are compared by their contents: an equal filter does not reload, another one does', async () => {
     const store = heldStore([entry('a', 1, { folderId: 'f' }), entry('b', 2)]);
     const { result, rerender } = renderHook(({ filter }: { filter?: EntryFilter }) => useEntryListModel(store.storage, filter), {
-      initialProps: { filter: { folderId: 'f' } },
+      initialProps: { filter: { folderId: 'f' } as EntryFilter | undefined },
     });
     await waitFor(() => expect(ids(result.current.entries)).toEqual(['a']));
     rerender({ filter: { folderId: 'f' } });

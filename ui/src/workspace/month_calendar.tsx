@@ -56,12 +56,12 @@ export function MonthCalendar({ selectedDate, entryDates, onSelectDate }: MonthC
       </div>
       <div class="month-calendar__grid">
         {weekdayInitials.map((initials) => (
-          <span key={initials} class="month-calendar__weekday">
+          <span key={initials} class="month-calendar__weekday" role="columnheader">
             {initials}
           </span>
         ))}
         {Array.from({ length: leadingEmptyCells(displayedMonth) }, (_, index) => (
-          <span key={`empty-${index}`} class="month-calendar__empty" />
+          <span key={`empty-${index}`} class="month-calendar__empty" role="presentation" />
         ))}
         {days.map((day) => {
           const look = sameLocalDay(day, selectedDate) ? 'selected' : sameLocalDay(day, today) ? 'today' : 'other';
@@ -74,7 +74,7 @@ export function MonthCalendar({ selectedDate, entryDates, onSelectDate }: MonthC
               aria-pressed={look === 'selected'}
               aria-current={sameLocalDay(day, today) ? 'date' : undefined}
               aria-label={dayLabel.format(day)}
-              data-date={formatLocalDate(day)}
+              data-has-entries={hasEntries}
               onClick={() => onSelectDate(day)}
             >
               <span class="month-calendar__number">{day.getDate()}</span>
