@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { Entry } from '../store/types';
-import { currentEntryOf, entryDatesOf, neighboursOf, visibleEntriesOf } from './workspace_selection';
+import { currentEntryOf, entryDatesOf, neighboursOf, visibleEntriesOf, withCreatedTag } from './workspace_selection';
 
 const entry = (id: string, dateCreated = 0): Entry => ({
   id,
@@ -46,5 +46,11 @@ describe('workspace selection', () => {
       entry('z', new Date(2024, 11, 31, 12).getTime()),
     ]);
     expect(dates).toEqual(['2025-03-07', '2025-03-07', '2024-12-31']);
+  });
+
+  test('a created tag joins the list in locale-aware order by name, not code-unit order', () => {
+    const stored = [{ id: '1', name: 'Zèbre' }, { id: '2', name: 'avion' }, { id: '3', name: 'Été' }];
+    const names = withCreatedTag(stored, { id: '4', name: 'école' }).map((tag) => tag.name);
+    expect(names).toEqual(['avion', 'école', 'Été', 'Zèbre']);
   });
 });

@@ -1,6 +1,6 @@
 // What the workspace derives from its state on every change: the visible entries, the current
 // entry (held by id), its neighbours and the calendar marks.
-import type { Entry } from '../store/types';
+import type { Entry, Tag } from '../store/types';
 import { formatLocalDate } from './calendar_dates';
 
 /** What the workspace needs to know of an active search. */
@@ -46,4 +46,11 @@ export function neighboursOf(
 /** The local day of every entry's creation, once per entry (days repeat). */
 export function entryDatesOf(entries: readonly Entry[]): string[] {
   return entries.map((entry) => formatLocalDate(entry.dateCreated));
+}
+
+const userLocaleOrder = new Intl.Collator();
+
+/** The tag list with a newly created tag, sorted by name in the user's locale. */
+export function withCreatedTag(tags: readonly Tag[], created: Tag): Tag[] {
+  return [...tags, created].sort((a, b) => userLocaleOrder.compare(a.name, b.name));
 }
