@@ -1,12 +1,14 @@
 #include "api/routes.hpp"
 
 #include "api/host_routes.hpp"
+#include "api/store_routes.hpp"
 
 namespace brivane::api {
 
 Router makeRouter(Services& services) {
   Router router;
   registerHostRoutes(router, services);
+  registerStoreRoutes(router, services);
   return router;
 }
 
