@@ -18,9 +18,9 @@ export interface EntryListModel {
   deleteEntry: (id: string) => Promise<void>;
 }
 
-/** Newest first; equal times keep the order the store gave (a stable sort). */
-export function sortNewestFirst(entries: Entry[]): Entry[] {
-  return entries.sort((a, b) => b.dateCreated - a.dateCreated);
+/** A copy, newest first; equal times keep the order the store gave (a stable sort). */
+export function sortNewestFirst(entries: readonly Entry[]): Entry[] {
+  return [...entries].sort((a, b) => b.dateCreated - a.dateCreated);
 }
 
 /** A filter's contents as a text, so that two filters with the same fields compare equal. */

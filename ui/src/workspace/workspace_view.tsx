@@ -12,6 +12,7 @@ import { EntryPreview } from './entry_preview';
 import type { FolderColor } from './folder_colors';
 import { AboutButton, SyncAndExportButtons } from './footer_buttons';
 import { onJournalChanged } from './journal_changed';
+import { withSharedEntryReads } from './shared_entry_reads';
 import { Sidebar } from './sidebar';
 import {
   currentEntryOf,
@@ -39,7 +40,8 @@ const noSearch: WorkspaceSearch = {
 
 /** The program's one screen: owns the selection, the open dialog, folders, tags and both entry lists. */
 export function WorkspaceView() {
-  const storage = useStorage();
+  const adapter = useStorage();
+  const storage = useMemo(() => withSharedEntryReads(adapter), [adapter]);
   const [selectedDate, setSelectedDate] = useState(() => new Date());
   const [selectedFolderId, setSelectedFolderId] = useState<string | undefined>(undefined);
   const [selectedEntryId, setSelectedEntryId] = useState<string | undefined>(undefined);
