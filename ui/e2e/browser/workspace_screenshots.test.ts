@@ -46,6 +46,9 @@ describe('workspace screenshots', () => {
     ['dark', 'narrow', 600, 800],
   ] as const)('%s theme, %s window', async (colorScheme, size, width, height) => {
     const { page } = await openWorkspace(browser, server, { width, height, colorScheme, now });
+    // Everything read: the folders listed and the stored theme ("system") applied.
+    await page.getByText('Voyages', { exact: true }).waitFor({ state: 'attached' });
+    await page.waitForFunction((dark) => document.documentElement.classList.contains('dark') === dark, colorScheme === 'dark');
     if (size === 'narrow') {
       await page.getByRole('button', { name: 'Ouvrir le menu' }).click();
       await page.waitForTimeout(400);
