@@ -1,8 +1,6 @@
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchBrowser } from '../support/browser';
-import { startDevServer, type DevServer } from '../support/devserver';
-import { openWorkspace } from '../support/workspace';
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { openWorkspace, workspaceTestBed } from '../support/workspace';
 
 const dialog = (page: Page) => page.getByRole('dialog', { name: 'À propos de Brivane' });
 
@@ -12,20 +10,10 @@ async function openAbout(page: Page) {
 }
 
 describe('About dialog', () => {
-  let browser: Browser;
-  let server: DevServer;
-
-  beforeAll(async () => {
-    browser = await launchBrowser();
-    server = await startDevServer();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.stop();
-  });
+  const bed = workspaceTestBed('shared');
 
   test('presents the product and closes by "Fermer"', async () => {
-    const { page, consoleErrors } = await openWorkspace(browser, server);
+    const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server);
     await openAbout(page);
     const text = await dialog(page).innerText();
     for (const line of [
@@ -48,7 +36,7 @@ describe('About dialog', () => {
   });
 
   test('stays open on Escape, on clicks inside the panel and on the contact link; closes on the overlay', async () => {
-    const { page } = await openWorkspace(browser, server);
+    const { page } = await openWorkspace(bed.browser, bed.server);
     await openAbout(page);
     await page.keyboard.press('Escape');
     await dialog(page).getByText('Souveraineté numérique').click();

@@ -1,7 +1,5 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { launchBrowser, openPage } from '../support/browser';
-import { startDevServer, type DevServer } from '../support/devserver';
+import { describe, expect, test } from 'vitest';
+import { openPage } from '../support/browser';
 import { seedEntry, storedEntries } from '../support/journal';
 import {
   answerNextConfirm,
@@ -11,6 +9,7 @@ import {
   openWorkspace,
   previousButton,
   workspaceShown,
+  workspaceTestBed,
 } from '../support/workspace';
 
 // 10 March 2025, 10:00 in Paris (the pages' time zone).
@@ -18,26 +17,12 @@ const now = new Date('2025-03-10T10:00:00+01:00');
 const parisNoon = (day: number) => new Date(`2025-03-${String(day).padStart(2, '0')}T12:00:00+01:00`).getTime();
 
 describe('entries in the workspace', () => {
-  let browser: Browser;
-  let server: DevServer;
-
-  beforeAll(async () => {
-    browser = await launchBrowser();
-  });
-  afterAll(async () => {
-    await browser?.close();
-  });
-  beforeEach(async () => {
-    server = await startDevServer();
-  });
-  afterEach(async () => {
-    await server?.stop();
-  });
+  const bed = workspaceTestBed('each');
 
   test('an empty journal shows the placeholder until the first load ends, then the empty state', async () => {
     let releaseList: () => void = () => {};
     const listHeld = new Promise<void>((resolve) => (releaseList = resolve));
-    const { page, consoleErrors } = await openPage(browser, server.baseUrl, {}, async (page) => {
+    const { page, consoleErrors } = await openPage(bed.browser, bed.server.baseUrl, {}, async (page) => {
       await page.route(/\/api\/store\/entries\/find/, async (route) => {
         await listHeld;
         await route.continue();
@@ -55,16 +40,16 @@ describe('entries in the workspace', () => {
   });
 
   test('a new entry on a picked day is dated that day at local midnight and placed among the others by date', async () => {
-    await seedEntry(server, { title: 'Quatre mars', dateCreated: parisNoon(4) });
-    await seedEntry(server, { title: 'Six mars', dateCreated: parisNoon(6) });
-    const { page, consoleErrors } = await openWorkspace(browser, server, { now });
+    await seedEntry(bed.server, { title: 'Quatre mars', dateCreated: parisNoon(4) });
+    await seedEntry(bed.server, { title: 'Six mars', dateCreated: parisNoon(6) });
+    const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { now });
     await expectShownTitle(page, 'Six mars');
     expect(await calendarDay(page, new Date(parisNoon(5))).getByText('5').count()).toBe(1);
 
     await calendarDay(page, new Date(parisNoon(5))).click();
     await page.getByRole('button', { name: 'Nouvelle entrée' }).click();
-    await expect.poll(async () => (await storedEntries(server)).length).toBe(3);
-    const created = (await storedEntries(server)).find((entry) => entry.title === '')!;
+    await expect.poll(async () => (await storedEntries(bed.server)).length).toBe(3);
+    const created = (await storedEntries(bed.server)).find((entry) => entry.title === '')!;
     expect(created.dateCreated).toBe(new Date('2025-03-05T00:00:00+01:00').getTime());
     expect(created.weather).toBeUndefined();
     expect(created.location).toBeUndefined();
@@ -82,20 +67,20 @@ describe('entries in the workspace', () => {
   });
 
   test('entries made before any day is picked carry the moment the screen was shown; two presses make two entries', async () => {
-    const { page } = await openWorkspace(browser, server, { now });
+    const { page } = await openWorkspace(bed.browser, bed.server, { now });
     const newEntry = page.getByRole('button', { name: 'Nouvelle entrée' });
     await newEntry.click();
     await newEntry.click();
-    await expect.poll(async () => (await storedEntries(server)).length).toBe(2);
-    const dates = (await storedEntries(server)).map((entry) => entry.dateCreated);
+    await expect.poll(async () => (await storedEntries(bed.server)).length).toBe(2);
+    const dates = (await storedEntries(bed.server)).map((entry) => entry.dateCreated);
     expect(dates).toEqual([now.getTime(), now.getTime()]);
   });
 
   test('previous leads to newer entries and is disabled on the newest; next is disabled on the oldest', async () => {
     for (const [day, title] of [[3, 'Trois'], [7, 'Sept'], [5, 'Cinq']] as const) {
-      await seedEntry(server, { title, dateCreated: parisNoon(day) });
+      await seedEntry(bed.server, { title, dateCreated: parisNoon(day) });
     }
-    const { page } = await openWorkspace(browser, server, { now });
+    const { page } = await openWorkspace(bed.browser, bed.server, { now });
     await expectShownTitle(page, 'Sept');
     expect(await previousButton(page).isDisabled()).toBe(true);
     expect(await nextButton(page).isEnabled()).toBe(true);
@@ -115,10 +100,10 @@ describe('entries in the workspace', () => {
   });
 
   test('deleting asks first: Cancel keeps the entry, OK deletes it and shows the newest remaining one', async () => {
-    await seedEntry(server, { title: 'Ancienne', dateCreated: parisNoon(1) });
-    await seedEntry(server, { title: 'Récente', dateCreated: parisNoon(8) });
-    await seedEntry(server, { title: 'Milieu', dateCreated: parisNoon(4) });
-    const { page } = await openWorkspace(browser, server, { now });
+    await seedEntry(bed.server, { title: 'Ancienne', dateCreated: parisNoon(1) });
+    await seedEntry(bed.server, { title: 'Récente', dateCreated: parisNoon(8) });
+    await seedEntry(bed.server, { title: 'Milieu', dateCreated: parisNoon(4) });
+    const { page } = await openWorkspace(bed.browser, bed.server, { now });
     await nextButton(page).click();
     await expectShownTitle(page, 'Milieu');
     const deleteButton = page.getByRole('button', { name: 'Supprimer', exact: true });
@@ -127,18 +112,18 @@ describe('entries in the workspace', () => {
     await deleteButton.click();
     expect(await cancelled).toBe('Supprimer cette entrée ?');
     await expectShownTitle(page, 'Milieu');
-    expect(await storedEntries(server)).toHaveLength(3);
+    expect(await storedEntries(bed.server)).toHaveLength(3);
 
     const confirmed = answerNextConfirm(page, true);
     await deleteButton.click();
     expect(await confirmed).toBe('Supprimer cette entrée ?');
-    await expect.poll(async () => (await storedEntries(server)).map((entry) => entry.title).sort()).toEqual(['Ancienne', 'Récente']);
+    await expect.poll(async () => (await storedEntries(bed.server)).map((entry) => entry.title).sort()).toEqual(['Ancienne', 'Récente']);
     await expectShownTitle(page, 'Récente');
   });
 
   test('the calendar marks follow creations and deletions', async () => {
-    await seedEntry(server, { title: 'Le deux', dateCreated: parisNoon(2) });
-    const { page } = await openWorkspace(browser, server, { now });
+    await seedEntry(bed.server, { title: 'Le deux', dateCreated: parisNoon(2) });
+    const { page } = await openWorkspace(bed.browser, bed.server, { now });
     const marked = async (day: number) => (await calendarDay(page, new Date(parisNoon(day))).getAttribute('data-has-entries')) === 'true';
     expect(await marked(2)).toBe(true);
     expect(await marked(9)).toBe(false);
@@ -156,8 +141,8 @@ describe('entries in the workspace', () => {
   });
 
   test('after a sync run announces a changed journal, the workspace reads its lists again', async () => {
-    const { page } = await openWorkspace(browser, server, { now });
-    await seedEntry(server, { title: 'Arrivée par la synchronisation', dateCreated: parisNoon(9) });
+    const { page } = await openWorkspace(bed.browser, bed.server, { now });
+    await seedEntry(bed.server, { title: 'Arrivée par la synchronisation', dateCreated: parisNoon(9) });
     await page.evaluate(() => window.dispatchEvent(new Event('brivane:journal-changed')));
     await expectShownTitle(page, 'Arrivée par la synchronisation');
   });

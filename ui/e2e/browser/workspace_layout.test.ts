@@ -1,8 +1,6 @@
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchBrowser } from '../support/browser';
-import { startDevServer, type DevServer } from '../support/devserver';
-import { calendarDay, openWorkspace } from '../support/workspace';
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { calendarDay, openWorkspace, workspaceTestBed } from '../support/workspace';
 
 const menuButton = (page: Page) => page.getByRole('button', { name: 'Ouvrir le menu' });
 const newEntryButton = (page: Page) => page.getByRole('button', { name: 'Nouvelle entrée' });
@@ -19,21 +17,11 @@ async function calendarCells(page: Page) {
 }
 
 describe('layout, drawer and calendar', () => {
-  let browser: Browser;
-  let server: DevServer;
-
   // These tests only read the screen: one fresh data folder serves them all.
-  beforeAll(async () => {
-    browser = await launchBrowser();
-    server = await startDevServer();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.stop();
-  });
+  const bed = workspaceTestBed('shared');
 
   test('below 768 pixels the pane gives way to a top bar and a drawer; it closes when the window becomes wide', async () => {
-    const { page } = await openWorkspace(browser, server, { width: 767 });
+    const { page } = await openWorkspace(bed.browser, bed.server, { width: 767 });
     expect(await menuButton(page).isVisible()).toBe(true);
     expect(await newEntryButton(page).isVisible()).toBe(false);
 
@@ -57,7 +45,7 @@ describe('layout, drawer and calendar', () => {
   });
 
   test('the drawer closes by its cross and by the dimmed page', async () => {
-    const { page } = await openWorkspace(browser, server, { width: 500 });
+    const { page } = await openWorkspace(bed.browser, bed.server, { width: 500 });
     await menuButton(page).click();
     await page.getByRole('button', { name: 'Fermer le menu' }).click();
     await expect.poll(() => newEntryButton(page).isVisible()).toBe(false);
@@ -73,7 +61,7 @@ describe('layout, drawer and calendar', () => {
     [360, 306],
     [600, 384],
   ])('on a window %i pixels wide the drawer is %i pixels wide', async (width, drawerWidth) => {
-    const { page } = await openWorkspace(browser, server, { width });
+    const { page } = await openWorkspace(bed.browser, bed.server, { width });
     await menuButton(page).click();
     await expect.poll(async () => (await drawerBox(page))?.x).toBe(0);
     expect((await drawerBox(page))?.width).toBeCloseTo(drawerWidth, 0);
@@ -83,7 +71,7 @@ describe('layout, drawer and calendar', () => {
     [639, false],
     [640, true],
   ])('at %i pixels the Sync and Export labels are shown: %s', async (width, shown) => {
-    const { page } = await openWorkspace(browser, server, { width });
+    const { page } = await openWorkspace(bed.browser, bed.server, { width });
     await menuButton(page).click();
     for (const [tooltip, label] of [['Synchronisation cloud', 'Sync'], ['Exporter mes données', 'Export']]) {
       const button = page.getByRole('button', { name: tooltip });
@@ -94,7 +82,7 @@ describe('layout, drawer and calendar', () => {
   });
 
   test('February 2024 has 29 days after three empty cells; a month starting on a Sunday has six', async () => {
-    const { page } = await openWorkspace(browser, server, { now: new Date('2024-02-14T09:00:00+01:00') });
+    const { page } = await openWorkspace(bed.browser, bed.server, { now: new Date('2024-02-14T09:00:00+01:00') });
     let month = await calendarCells(page);
     expect(month.title).toBe('Février 2024');
     expect(month.leadingEmpty).toBe(3);
@@ -108,7 +96,7 @@ describe('layout, drawer and calendar', () => {
   });
 
   test('the weekday row starts on Monday; month moves keep the selected day, which shows again on return', async () => {
-    const { page } = await openWorkspace(browser, server, { now: new Date('2025-03-10T10:00:00+01:00') });
+    const { page } = await openWorkspace(bed.browser, bed.server, { now: new Date('2025-03-10T10:00:00+01:00') });
     const calendar = page.getByRole('region', { name: 'Calendrier' });
     expect(await calendar.getByRole('columnheader').allInnerTexts()).toEqual(['Lu', 'Ma', 'Me', 'Je', 'Ve', 'Sa', 'Di']);
     const today = calendarDay(page, new Date('2025-03-10T12:00:00+01:00'));

@@ -1,11 +1,9 @@
 // Keeps the pictures of the workspace in docs/ up to date: both themes, a wide and a narrow window.
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, test } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { launchBrowser } from '../support/browser';
-import { repoRoot, startDevServer, type DevServer } from '../support/devserver';
+import { beforeAll, describe, test } from 'vitest';
+import { repoRoot, type DevServer } from '../support/devserver';
 import { seedEntry, seedFolder } from '../support/journal';
-import { openWorkspace } from '../support/workspace';
+import { openWorkspace, workspaceTestBed } from '../support/workspace';
 
 const now = new Date('2025-03-15T18:30:00+01:00');
 const at = (day: number, hour: number) => new Date(`2025-03-${String(day).padStart(2, '0')}T${String(hour).padStart(2, '0')}:00:00+01:00`).getTime();
@@ -26,18 +24,8 @@ async function seedSampleJournal(server: DevServer) {
 }
 
 describe('workspace screenshots', () => {
-  let browser: Browser;
-  let server: DevServer;
-
-  beforeAll(async () => {
-    browser = await launchBrowser();
-    server = await startDevServer();
-    await seedSampleJournal(server);
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.stop();
-  });
+  const bed = workspaceTestBed('shared');
+  beforeAll(() => seedSampleJournal(bed.server));
 
   test.each([
     ['light', 'wide', 1280, 800],
@@ -45,7 +33,7 @@ describe('workspace screenshots', () => {
     ['light', 'narrow', 600, 800],
     ['dark', 'narrow', 600, 800],
   ] as const)('%s theme, %s window', async (colorScheme, size, width, height) => {
-    const { page } = await openWorkspace(browser, server, { width, height, colorScheme, now });
+    const { page } = await openWorkspace(bed.browser, bed.server, { width, height, colorScheme, now });
     // Everything read: the folders listed and the stored theme ("system") applied.
     await page.getByText('Voyages', { exact: true }).waitFor({ state: 'attached' });
     await page.waitForFunction((dark) => document.documentElement.classList.contains('dark') === dark, colorScheme === 'dark');

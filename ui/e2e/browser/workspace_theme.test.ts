@@ -1,8 +1,7 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchBrowser } from '../support/browser';
-import { startDevServer, type DevServer } from '../support/devserver';
-import { openWorkspace, workspaceShown } from '../support/workspace';
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import type { DevServer } from '../support/devserver';
+import { openWorkspace, workspaceShown, workspaceTestBed } from '../support/workspace';
 
 const isDark = (page: Page) => page.evaluate(() => document.documentElement.classList.contains('dark'));
 const toggle = (page: Page) => page.getByRole('button', { name: /^Thème : / });
@@ -14,24 +13,10 @@ async function storedTheme(server: DevServer): Promise<string> {
 }
 
 describe('theme', () => {
-  let browser: Browser;
-  let server: DevServer;
-
-  beforeAll(async () => {
-    browser = await launchBrowser();
-  });
-  afterAll(async () => {
-    await browser?.close();
-  });
-  beforeEach(async () => {
-    server = await startDevServer();
-  });
-  afterEach(async () => {
-    await server?.stop();
-  });
+  const bed = workspaceTestBed('each');
 
   test('each press moves system → light → dark → system, is stored, and survives a reload', async () => {
-    const { page, consoleErrors } = await openWorkspace(browser, server, { colorScheme: 'dark' });
+    const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { colorScheme: 'dark' });
     await expect.poll(() => isDark(page)).toBe(true);
     expect(await tooltip(page)).toBe('Thème : Système 💻');
 
@@ -44,11 +29,11 @@ describe('theme', () => {
       await toggle(page).click();
       expect(await tooltip(page)).toBe(shown);
       expect(await isDark(page)).toBe(dark);
-      await expect.poll(() => storedTheme(server)).toBe(theme);
+      await expect.poll(() => storedTheme(bed.server)).toBe(theme);
     }
 
     await toggle(page).click();
-    await expect.poll(() => storedTheme(server)).toBe('light');
+    await expect.poll(() => storedTheme(bed.server)).toBe('light');
     await page.reload();
     await workspaceShown(page);
     await expect.poll(() => tooltip(page)).toBe('Thème : Clair ☀️');
@@ -57,7 +42,7 @@ describe('theme', () => {
   });
 
   test('"system" follows the system preference live; "light" and "dark" ignore it', async () => {
-    const { page } = await openWorkspace(browser, server, { colorScheme: 'light' });
+    const { page } = await openWorkspace(bed.browser, bed.server, { colorScheme: 'light' });
     await expect.poll(() => tooltip(page)).toBe('Thème : Système 💻');
     expect(await isDark(page)).toBe(false);
     await page.emulateMedia({ colorScheme: 'dark' });

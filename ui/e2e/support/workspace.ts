@@ -1,8 +1,8 @@
 // Opens the workspace in Chromium on a devserver and reads what it shows, the way a person would.
-import { expect } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, expect } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import { openPage } from './browser';
-import type { DevServer } from './devserver';
+import { launchBrowser, openPage } from './browser';
+import { startDevServer, type DevServer } from './devserver';
 
 export interface WorkspaceOptions {
   width?: number;
@@ -65,4 +65,34 @@ export function calendarDay(page: Page, day: Date): ReturnType<Page['getByRole']
     timeZone: 'Europe/Paris',
   }).format(day);
   return page.getByRole('button', { name: label, exact: true });
+}
+
+export interface TestBed {
+  browser: Browser;
+  server: DevServer;
+}
+
+/**
+ * Registers the hooks of a test file: one browser for the file, and a devserver on a fresh data
+ * folder for each test ("each") or one shared by the file's tests that only read ("shared").
+ */
+export function workspaceTestBed(servers: 'each' | 'shared'): TestBed {
+  const bed = {} as TestBed;
+  beforeAll(async () => {
+    bed.browser = await launchBrowser();
+    if (servers === 'shared') bed.server = await startDevServer();
+  });
+  afterAll(async () => {
+    await bed.browser?.close();
+    if (servers === 'shared') await bed.server?.stop();
+  });
+  if (servers === 'each') {
+    beforeEach(async () => {
+      bed.server = await startDevServer();
+    });
+    afterEach(async () => {
+      await bed.server?.stop();
+    });
+  }
+  return bed;
 }

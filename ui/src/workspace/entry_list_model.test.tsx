@@ -1,18 +1,9 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { act, renderHook, waitFor } from '@testing-library/preact';
 import type { Entry, EntryFilter, StorageAdapter } from '../store/types';
+import { makeEntry as entry } from './entry_fixture';
 import { useEntryListModel } from './entry_list_model';
 
-const entry = (id: string, dateCreated: number, fields: Partial<Entry> = {}): Entry => ({
-  id,
-  title: id,
-  content: '',
-  dateCreated,
-  dateModified: dateCreated,
-  tags: [],
-  photoIds: [],
-  ...fields,
-});
 
 /**
  * A store whose reads can be held back, to decide in which order loads complete. getEntries

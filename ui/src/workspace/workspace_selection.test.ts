@@ -1,16 +1,8 @@
 import { describe, expect, test } from 'vitest';
 import type { Entry } from '../store/types';
+import { makeEntry as entry } from './entry_fixture';
 import { currentEntryOf, entryDatesOf, neighboursOf, visibleEntriesOf, withCreatedTag } from './workspace_selection';
 
-const entry = (id: string, dateCreated = 0): Entry => ({
-  id,
-  title: id,
-  content: '',
-  dateCreated,
-  dateModified: dateCreated,
-  tags: [],
-  photoIds: [],
-});
 
 const list = [entry('c'), entry('b'), entry('a')];
 const notSearching = { isSearching: false, results: ['a'] };
