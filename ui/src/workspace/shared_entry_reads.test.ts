@@ -3,7 +3,7 @@ import type { StorageAdapter } from '../store/types';
 import { withSharedEntryReads } from './shared_entry_reads';
 
 describe('withSharedEntryReads', () => {
-  test('equal filters asked in the same task share one read; later or different ones read again', async () => {
+  test('equal filters asked in one run of code share one read; later or different ones read again', async () => {
     const getEntries = vi.fn(async () => []);
     const getTags = vi.fn(async () => []);
     const shared = withSharedEntryReads({ getEntries, getTags } as unknown as StorageAdapter);
@@ -14,7 +14,7 @@ describe('withSharedEntryReads', () => {
     expect(shared.getEntries({ folderId: 'f' })).not.toBe(first);
     expect(getEntries).toHaveBeenCalledTimes(2);
 
-    await new Promise((later) => setTimeout(later, 0));
+    await Promise.resolve();
     expect(shared.getEntries()).not.toBe(first);
     expect(getEntries).toHaveBeenCalledTimes(3);
 
