@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of the build folder given (make bench passes build-bench).
 set -euo pipefail
+shopt -s nullglob
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-bench}" && pwd)
 
