@@ -42,6 +42,6 @@ describe('workspace screenshots', () => {
       await page.waitForTimeout(400);
     }
     await page.mouse.move(0, height - 1);
-    await page.screenshot({ path: join(repoRoot, 'docs', `workspace-${colorScheme}-${size}.png`) });
+    await page.screenshot({ path: join(repoRoot, 'docs', `workspace-${colorScheme}-${size}.png`), animations: 'disabled' });
   });
 });
