@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Runs every benchmark of the build folder given (make bench passes build-bench).
+# Runs every benchmark against a Release build: bench/run.sh BUILD_DIR (make bench).
+# The benchmark journals are made once and kept in BUILD_DIR/bench-data.
 set -euo pipefail
-shopt -s nullglob
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build-bench}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+build=$(cd "${1:-build-bench}" && pwd)
+export BRIVANE_BENCH_DATA="$build/bench-data"
+mkdir -p "$BRIVANE_BENCH_DATA"
 
-for bench in "$build"/bench/*_bench; do
-  echo "== $(basename "$bench")"
-  "$bench"
-done
+echo "== store (Google Benchmark, core)"
+"$build/bench/store_bench" --benchmark_counters_tabular=true
 
-# Whole flows in Chromium against the devserver of the same build.
-echo "== workspace_load"
+echo "== store (page round trips through the devserver)"
+node "$root/bench/page_roundtrip.mjs" "$build"
+
+echo "== WebDAV listing (Google Benchmark, core)"
+"$build/bench/multistatus_bench"
+
+echo "== launch: first paint and memory of the application window"
+"$here/launch_bench.sh" "$build"
+
+echo "== workspace: first entry shown and list reloads with 10,000 entries (Chromium, devserver)"
 node "$root/bench/workspace_load.mjs" "$build"
