@@ -3,71 +3,18 @@
 //  - page load to the first entry shown, with 10,000 entries;
 //  - a list reload after a save, as the page sees it (read, store, read the whole list, sort);
 //  - a list reload after a deletion made in the interface, until the next entry is shown.
-// Usage: node bench/workspace_load.mjs BUILD_DIR   (prints one line per figure)
-import { spawn } from 'node:child_process';
-import { randomUUID } from 'node:crypto';
+// Usage: node bench/workspace_load.mjs BUILD_DIR   (BUILD_DIR holds brivane-devserver and
+// brivane-bench-journal; prints one line per figure)
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
+import { launchChromium, startDevServer } from './page_bench_support.mjs';
 
-const root = resolve(import.meta.dirname, '..');
-const { chromium } = createRequire(join(root, 'ui/package.json'))('playwright-core');
-const buildDir = resolve(process.argv[2] ?? 'build');
+const build = resolve(process.argv[2] ?? 'build-bench');
+const dataRoot = process.env.BRIVANE_BENCH_DATA ?? join(build, 'bench-data');
 const entryCount = 10_000;
 const runs = 5;
-
-async function startDevServer() {
-  const dataDir = mkdtempSync(join(tmpdir(), 'brivane-bench-'));
-  const child = spawn(join(buildDir, 'brivane-devserver'), ['--data-dir', dataDir, '--port', '0'], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const baseUrl = await new Promise((resolveLine, reject) => {
-    createInterface({ input: child.stdout }).once('line', (line) => resolveLine(line.trim()));
-    child.once('exit', (code) => reject(new Error(`brivane-devserver exited with ${code}`)));
-  });
-  return {
-    baseUrl,
-    async stop() {
-      const exited = new Promise((done) => child.once('exit', done));
-      child.kill('SIGTERM');
-      await exited;
-      rmSync(dataDir, { recursive: true, force: true });
-    },
-  };
-}
-
-/** A journal of `count` entries over the last years, each with a title and a few paragraphs. */
-async function seed(baseUrl, count) {
-  const paragraph =
-    'Une journée ordinaire, écrite pour mesurer : le marché, une longue marche au bord de la Saône, ' +
-    'quelques pages lues le soir et une conversation qui reste en tête. ';
-  const start = Date.UTC(2020, 0, 1);
-  let next = 0;
-  const worker = async () => {
-    while (next < count) {
-      const index = next++;
-      const dateCreated = start + index * 3 * 3_600_000;
-      const entry = {
-        id: randomUUID(),
-        title: `Entrée ${index + 1}`,
-        content: paragraph.repeat(4),
-        dateCreated,
-        dateModified: dateCreated,
-        tags: [],
-        photoIds: [],
-      };
-      const answer = await fetch(`${baseUrl}api/store/entries/${entry.id}`, {
-        method: 'PUT',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify(entry),
-      });
-      if (!answer.ok) throw new Error(`seeding failed: ${answer.status} ${await answer.text()}`);
-    }
-  };
-  await Promise.all(Array.from({ length: 8 }, worker));
-}
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -122,24 +69,24 @@ async function deleteAndShowNextTime(page) {
   return Date.now() - started;
 }
 
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const browser = await launchChromium();
 try {
-  const empty = await startDevServer();
+  const emptyDir = mkdtempSync(join(tmpdir(), 'brivane-bench-'));
+  const empty = await startDevServer(build, emptyDir);
   const floor = [];
-  for (let run = 0; run < runs; run++) floor.push(await loadTime(browser, empty.baseUrl, emptyStateShown));
+  for (let run = 0; run < runs; run++) floor.push(await loadTime(browser, empty.url, emptyStateShown));
   await empty.stop();
+  rmSync(emptyDir, { recursive: true, force: true });
 
-  const full = await startDevServer();
-  await seed(full.baseUrl, entryCount);
+  const fullDir = join(dataRoot, `workspace-${entryCount}`);
+  execFileSync(join(build, 'brivane-bench-journal'), [String(entryCount), dataRoot, fullDir]);
+  const full = await startDevServer(build, fullDir);
   const firstEntry = [];
-  for (let run = 0; run < runs; run++) firstEntry.push(await loadTime(browser, full.baseUrl, firstEntryShown));
+  for (let run = 0; run < runs; run++) firstEntry.push(await loadTime(browser, full.url, firstEntryShown));
 
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
-  await page.goto(full.baseUrl);
+  await page.goto(full.url);
   await page.waitForFunction(firstEntryShown, undefined, { polling: 'raf', timeout: 60_000 });
   const saves = [];
   const deletions = [];
