@@ -1,30 +1,15 @@
 // The store as the page sees it: Chromium calls the devserver's API on journals of 1k, 10k and
 // 100k entries and times each round trip (request, core work, transfer, JSON.parse).
 //   node bench/page_roundtrip.mjs BUILD_DIR        (BUILD_DIR holds brivane-devserver and brivane-bench-journal)
-import { spawn, execFileSync } from 'node:child_process';
-import { createRequire } from 'node:module';
-import { dirname, join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
-import { fileURLToPath } from 'node:url';
+import { execFileSync } from 'node:child_process';
+import { join, resolve } from 'node:path';
+import { launchChromium, startDevServer } from './page_bench_support.mjs';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const build = resolve(process.argv[2] ?? 'build-bench');
-const { chromium } = createRequire(join(root, 'ui/package.json'))('playwright-core');
 const dataRoot = process.env.BRIVANE_BENCH_DATA ?? join(build, 'bench-data');
 const sizes = [1000, 10000, 100000];
 // Fewer rounds at 100k entries: one getEntries there moves some 200 MB into the page.
 const roundsFor = (size) => (size >= 100000 ? 3 : 7);
-
-async function startDevServer(dataDir) {
-  const child = spawn(join(build, 'brivane-devserver'), ['--data-dir', dataDir, '--port', '0'], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const url = await new Promise((done, fail) => {
-    createInterface({ input: child.stdout }).once('line', (line) => done(line.trim()));
-    child.once('exit', (code) => fail(new Error(`brivane-devserver exited with ${code}`)));
-  });
-  return { url, stop: () => new Promise((done) => (child.once('exit', done), child.kill('SIGTERM'))) };
-}
 
 // Runs in the page: the median of `rounds` timings of each operation, in milliseconds.
 async function measureInPage({ rounds, folderId }) {
@@ -56,16 +41,13 @@ async function measureInPage({ rounds, folderId }) {
   };
 }
 
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const browser = await launchChromium();
 const results = {};
 try {
   for (const size of sizes) {
     const dataDir = join(dataRoot, `page-${size}`);
     execFileSync(join(build, 'brivane-bench-journal'), [String(size), dataRoot, dataDir]);
-    const server = await startDevServer(dataDir);
+    const server = await startDevServer(build, dataDir);
     try {
       const page = await (await browser.newContext()).newPage();
       await page.goto(server.url);

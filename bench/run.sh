@@ -19,3 +19,6 @@ echo "== WebDAV listing (Google Benchmark, core)"
 
 echo "== launch: first paint and memory of the application window"
 "$here/launch_bench.sh" "$build"
+
+echo "== workspace: first entry shown and list reloads with 10,000 entries (Chromium, devserver)"
+node "$root/bench/workspace_load.mjs" "$build"
