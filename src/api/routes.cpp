@@ -1,12 +1,16 @@
 #include "api/routes.hpp"
 
+#include "api/export_routes.hpp"
 #include "api/host_routes.hpp"
+#include "api/job_routes.hpp"
 
 namespace brivane::api {
 
 Router makeRouter(Services& services) {
   Router router;
   registerHostRoutes(router, services);
+  registerJobRoutes(router, services);
+  registerExportRoutes(router, services);
   return router;
 }
 

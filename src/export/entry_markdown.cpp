@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/js_number.hpp"
+#include "common/json_text.hpp"
 #include "export/local_time_format.hpp"
 
 namespace brivane::exporting {
@@ -52,7 +52,7 @@ std::vector<std::string> frontMatter(const store::Entry& entry, const std::vecto
   if (const auto& place = entry.location) {
     lines.push_back("lieu: " + quoted(place->country.empty() ? place->city : place->city + ", " + place->country));
     // The record always carries a latitude, so the coordinates always follow the place.
-    lines.push_back("coordonnées: " + quoted(formatJsNumber(place->lat) + ", " + formatJsNumber(place->lon)));
+    lines.push_back("coordonnées: " + quoted(writeJsNumber(place->lat) + ", " + writeJsNumber(place->lon)));
   }
   lines.push_back("---");
   return lines;

@@ -34,7 +34,7 @@ std::string isoUtcTime(store::TimeMs time) {
   const std::time_t seconds = static_cast<std::time_t>((time - millis) / 1000);
   std::tm utc{};
   if (gmtime_r(&seconds, &utc) == nullptr) throw std::runtime_error("cannot write the time " + std::to_string(time));
-  char text[32];
+  char text[80];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
                 utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
   return text;

@@ -1,12 +1,13 @@
 #include "export/title_slug.hpp"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include "common/lower_case.hpp"
 
 namespace brivane::exporting {
 namespace {
 
-constexpr std::size_t kSlugLength = 40;
+constexpr int kSlugLength = 40;
 
 bool keptInSlug(UChar32 c) {
   if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) return true;
@@ -20,26 +21,26 @@ bool keptInSlug(UChar32 c) {
 
 std::string titleSlug(const std::string& title) {
   if (title.empty()) return "sans-titre";
-  icu::UnicodeString lower = icu::UnicodeString::fromUTF8(title);
-  lower.toLower(icu::Locale::getRoot());  // the default mapping, whatever the user's locale
-
-  // Every character the slug keeps is a single UTF-16 unit, so code points and units agree.
-  icu::UnicodeString slug;
+  const std::string lower = toLowerDefault(title);
+  // Every character the slug keeps is one UTF-16 unit, so its length counts characters either way.
+  std::string slug;
+  int length = 0;
   bool inRun = false;
-  for (int32_t i = 0; i < lower.length() && static_cast<std::size_t>(slug.length()) < kSlugLength;) {
-    const UChar32 c = lower.char32At(i);
-    i += U16_LENGTH(c);
+  for (int32_t i = 0; i < static_cast<int32_t>(lower.size()) && length < kSlugLength;) {
+    const int32_t start = i;
+    UChar32 c = 0;
+    U8_NEXT(lower.data(), i, static_cast<int32_t>(lower.size()), c);  // ill-formed bytes give c < 0
     if (keptInSlug(c)) {
-      slug.append(c);
+      slug.append(lower, start, i - start);
       inRun = false;
+      ++length;
     } else if (!inRun) {
-      slug.append(u'-');
+      slug += '-';
       inRun = true;
+      ++length;
     }
   }
-  std::string result;
-  slug.toUTF8String(result);
-  return result;
+  return slug;
 }
 
 }  // namespace brivane::exporting

@@ -11,7 +11,7 @@ constexpr store::TimeMs kFriday0905Paris = 1741939500000;  // 2025-03-14T08:05:0
 
 class EntryMarkdownTest : public ::testing::Test {
  protected:
-  test_support::ScopedTimeZone zone_{"Europe/Paris"};
+  testing::ScopedTimeZone zone_{"Europe/Paris"};
   std::vector<store::Folder> folders_{{"f-1", "Voyages", "#3b82f6", 0}};
   std::vector<store::Tag> tags_{{"t-mer", "mer"}, {"t-ete", "été"}};
 

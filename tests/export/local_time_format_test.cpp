@@ -21,7 +21,7 @@ TEST(LocalTimeFormatTest, MatchesTheSharedVectors) {
   const nlohmann::json vectors = loadVectors();
   ASSERT_FALSE(vectors.empty());
   for (const auto& vector : vectors) {
-    const test_support::ScopedTimeZone zone(vector.at("timeZone").get<std::string>());
+    const testing::ScopedTimeZone zone(vector.at("timeZone").get<std::string>());
     const auto time = vector.at("time").get<store::TimeMs>();
     SCOPED_TRACE(vector.at("note").get<std::string>());
     EXPECT_EQ(formatFrenchDateTime(time), vector.at("expected").get<std::string>());

@@ -6,7 +6,7 @@
 
 #include "store/journal_database.hpp"
 
-namespace brivane::test_support {
+namespace brivane::testing {
 
 inline constexpr store::TimeMs kFriday0905Paris = 1741939500000;   // 2025-03-14T08:05:00Z
 inline constexpr store::TimeMs kSaturday0030Paris = 1741995000000;  // 2025-03-14T23:30:00Z
@@ -68,4 +68,4 @@ inline void fillSampleJournal(store::JournalDatabase& db) {
   db.saveEntry(night);
 }
 
-}  // namespace brivane::test_support
+}  // namespace brivane::testing

@@ -25,10 +25,10 @@ int main(int argc, char** argv) {
   setenv("TZ", "Europe/Paris", 1);
   tzset();
   brivane::store::JournalDatabase db(std::filesystem::path(argv[2]) / "brivane.sqlite3");
-  brivane::test_support::fillSampleJournal(db);
+  brivane::testing::fillSampleJournal(db);
   SilentJob job;
   // Started at 00:30 local on 15 March while UTC is still the 14th.
-  const auto now = [] { return brivane::test_support::kSaturday0030Paris; };
+  const auto now = [] { return brivane::testing::kSaturday0030Paris; };
   for (const auto format : {brivane::exporting::ExportFormat::Markdown, brivane::exporting::ExportFormat::Zip}) {
     std::cout << brivane::exporting::exportData(format, db, argv[1], job, now) << "\n";
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace brivane::test_support {
+namespace brivane::testing {
 
 struct ReadMember {
   std::string name;
@@ -64,4 +64,4 @@ inline std::vector<std::string> memberNames(const std::vector<ReadMember>& membe
   return names;
 }
 
-}  // namespace brivane::test_support
+}  // namespace brivane::testing

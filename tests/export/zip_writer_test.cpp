@@ -15,7 +15,7 @@ namespace brivane::exporting {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::ReadMember;
+using testing::ReadMember;
 
 // Raw DEFLATE at level 6, as any zlib user would make it: the reference for the members' data.
 std::string deflateLevel6(const std::string& bytes) {
@@ -47,7 +47,7 @@ std::string fileBytes(const fs::path& path) {
 class ZipWriterTest : public ::testing::Test {
  protected:
   // libzip turns DOS fields into a time as local time: in UTC it gives back the UTC clock fields.
-  test_support::ScopedTimeZone zone_{"UTC"};
+  testing::ScopedTimeZone zone_{"UTC"};
   fs::path path_ = fs::temp_directory_path() / ("zip_writer_test_" + std::to_string(getpid()) + ".zip");
 
   void TearDown() override { fs::remove(path_); }
@@ -78,8 +78,8 @@ TEST_F(ZipWriterTest, WritesFoldersStoredAndFilesDeflatedAtLevelSix) {
   });
   const auto after = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
 
-  const std::vector<ReadMember> members = test_support::readArchive(path_);
-  EXPECT_EQ(test_support::memberNames(members),
+  const std::vector<ReadMember> members = testing::readArchive(path_);
+  EXPECT_EQ(testing::memberNames(members),
             (std::vector<std::string>{"journal-complet/", "journal-complet/entrées/", "journal-complet/entrées/2025-03-14-été.md",
                                       "journal-complet/photos/a.webp", "journal-complet/vide.txt"}));
   for (std::size_t i = 0; i < 2; ++i) {
@@ -106,7 +106,7 @@ TEST_F(ZipWriterTest, WritesFoldersStoredAndFilesDeflatedAtLevelSix) {
 TEST_F(ZipWriterTest, AnEmptyArchiveIsJustTheEndRecord) {
   write([](ZipWriter&) {});
   EXPECT_EQ(fileBytes(path_), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
-  EXPECT_TRUE(test_support::readArchive(path_).empty());
+  EXPECT_TRUE(testing::readArchive(path_).empty());
 }
 
 TEST_F(ZipWriterTest, RefusesMisuse) {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace brivane::test_support {
+namespace brivane::testing {
 
 class ScopedTimeZone {
  public:
@@ -32,4 +32,4 @@ class ScopedTimeZone {
   std::optional<std::string> previous_;
 };
 
-}  // namespace brivane::test_support
+}  // namespace brivane::testing
