@@ -10,23 +10,39 @@
 namespace brivane::exporting {
 namespace {
 
+// The text of JSON.stringify(document, null, 2), written record by record: a journal's whole
+// document as one JSON tree would take several times the memory of its text.
+std::string indentedBy(const std::string& json, std::size_t spaces) {
+  std::string out;
+  out.reserve(json.size());
+  for (const char c : json) {
+    out += c;
+    if (c == '\n') out.append(spaces, ' ');  // JSON strings hold no raw line breaks
+  }
+  return out;
+}
+
 template <typename Record>
-store::Json listJson(const std::vector<Record>& records) {
-  store::Json list = store::Json::array();
-  for (const Record& record : records) list.push_back(store::toJson(record));
-  return list;
+void appendList(std::string& out, const char* name, const std::vector<Record>& records, bool last) {
+  out += std::string("  \"") + name + "\": [";
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    out += i == 0 ? "\n    " : ",\n    ";
+    out += indentedBy(writeJson(store::toJson(records[i]), 2), 4);
+  }
+  out += records.empty() ? "]" : "\n  ]";
+  out += last ? "\n" : ",\n";
 }
 
 }  // namespace
 
 std::string exportDocument(const store::ExportData& journal, store::TimeMs exportDate) {
-  store::Json document = store::Json::object();
-  document["exportDate"] = isoUtcTime(exportDate);
-  document["version"] = "1.0";
-  document["entries"] = listJson(journal.entries);
-  document["folders"] = listJson(journal.folders);
-  document["tags"] = listJson(journal.tags);
-  return writeJson(document, 2);
+  std::string out = "{\n";
+  out += "  \"exportDate\": " + writeJson(isoUtcTime(exportDate)) + ",\n";
+  out += "  \"version\": \"1.0\",\n";
+  appendList(out, "entries", journal.entries, false);
+  appendList(out, "folders", journal.folders, false);
+  appendList(out, "tags", journal.tags, true);
+  return out + "}";
 }
 
 std::string isoUtcTime(store::TimeMs time) {

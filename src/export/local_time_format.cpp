@@ -23,7 +23,7 @@ std::tm localTime(store::TimeMs time) {
 }
 
 std::string twoDigits(int value) {
-  return (value < 10 ? "0" : "") + std::to_string(value);
+  return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
 }  // namespace
