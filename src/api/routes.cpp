@@ -3,12 +3,14 @@
 #include "api/export_routes.hpp"
 #include "api/host_routes.hpp"
 #include "api/job_routes.hpp"
+#include "api/store_routes.hpp"
 
 namespace brivane::api {
 
 Router makeRouter(Services& services) {
   Router router;
   registerHostRoutes(router, services);
+  registerStoreRoutes(router, services);
   registerJobRoutes(router, services);
   registerExportRoutes(router, services);
   return router;

@@ -1,7 +1,7 @@
 // The complete export of a large journal, as a whole flow: wall time and peak memory of the
 // process, then plain DEFLATE level 6 over the same bytes as the reference throughput.
-//   export_flow_bench prepare DIR    makes DIR/data/brivane.sqlite3 (once; kept between runs)
-//   export_flow_bench export DIR     exports it into DIR/downloads and prints the figures
+//   export_flow prepare DIR    makes DIR/data/brivane.sqlite3 (once; kept between runs)
+//   export_flow export DIR     exports it into DIR/downloads and prints the figures
 #include <sys/resource.h>
 #include <zip.h>
 #include <zlib.h>
@@ -124,7 +124,7 @@ int runExport(const fs::path& dir) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::cerr << "usage: export_flow_bench prepare|export DIR\n";
+    std::cerr << "usage: export_flow prepare|export DIR\n";
     return 2;
   }
   const std::string mode = argv[1];
