@@ -20,15 +20,15 @@ export class JobFailed extends Error {
 export const jobPollInterval = 150;
 
 /**
- * Polls the job until it ends, reporting each progress value; resolves with the final status
- * when it is done, rejects with JobFailed when it failed.
+ * Polls the job every jobPollInterval until it ends, reporting each progress value; resolves
+ * with the final status when it is done, rejects with JobFailed when it failed.
  */
 export async function followJob(jobId: string, onProgress: (progress: number) => void): Promise<JobStatus> {
   for (;;) {
+    await new Promise((resume) => setTimeout(resume, jobPollInterval));
     const status = await apiJson<JobStatus>('GET', `/api/jobs/${encodeURIComponent(jobId)}`);
     onProgress(status.progress);
     if (status.state === 'done') return status;
     if (status.state === 'failed') throw new JobFailed(status.error ?? 'job failed');
-    await new Promise((resume) => setTimeout(resume, jobPollInterval));
   }
 }
