@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Runs every benchmark of the build folder given (make bench passes build-bench).
+# Runs every benchmark against a Release build: bench/run.sh BUILD_DIR (make bench).
+# The benchmark journals are made once and kept in BUILD_DIR/bench-data.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build-bench}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+build=$(cd "${1:-build-bench}" && pwd)
+export BRIVANE_BENCH_DATA="$build/bench-data"
+mkdir -p "$BRIVANE_BENCH_DATA"
 
-for bench in "$build"/bench/*_bench; do
-  echo "== $(basename "$bench")"
-  "$bench"
-done
+echo "== store (Google Benchmark, core)"
+"$build/bench/store_bench" --benchmark_counters_tabular=true
 
-# Whole flows. Their journals are made once and kept in the build folder's bench-data.
-data="$build/bench-data"
-mkdir -p "$data"
-echo "== export_flow: complete export of 10,000 entries and 500 photos of 2 MB"
-"$build/bench/export_flow" prepare "$data/export"
-"$build/bench/export_flow" export "$data/export"
+echo "== store (page round trips through the devserver)"
+node "$root/bench/page_roundtrip.mjs" "$build"
+
+echo "== WebDAV listing (Google Benchmark, core)"
+"$build/bench/multistatus_bench"
+
+echo "== launch: first paint and memory of the application window"
+"$here/launch_bench.sh" "$build"
+
+echo "== export: ZIP writer against plain DEFLATE level 6, Markdown rendering (Google Benchmark, core)"
+"$build/bench/export_bench"
+
+echo "== export: complete export of 10,000 entries and 500 photos of 2 MB (whole flow)"
+"$build/bench/export_flow" prepare "$BRIVANE_BENCH_DATA/export"
+"$build/bench/export_flow" export "$BRIVANE_BENCH_DATA/export"
