@@ -49,14 +49,14 @@ void EntryToMarkdown(benchmark::State& state) {
   brivane::store::Entry entry;
   entry.title = "Balade au port";
   entry.content = std::string(1000, 'x');
-  entry.folderId = std::string("f");  // GCC 12 warns wrongly when a literal is assigned to an optional
-  entry.tags = {"1", "2"};
-  entry.mood = std::string("calm");
+  entry.folderId = "f";
+  entry.tags = {"t1", "t2"};
+  entry.mood = "calm";
   entry.weather = brivane::store::WeatherSnapshot{12, "Ciel dégagé", "01d", "Brest", 0};
   entry.location = brivane::store::PlaceInfo{"Brest", "FR", 48.390394, -4.486076};
   const std::vector<brivane::store::Folder> folders{{"f", "Voyages", "#3b82f6", 0}};
   std::vector<brivane::store::Tag> tags;
-  for (int i = 0; i < 30; ++i) tags.push_back({std::to_string(i), std::to_string(i)});
+  for (int i = 0; i < 30; ++i) tags.push_back({"t" + std::to_string(i), "tag " + std::to_string(i)});
   for (auto _ : state) benchmark::DoNotOptimize(brivane::exporting::entryToMarkdown(entry, folders, tags));
 }
 BENCHMARK(EntryToMarkdown);
