@@ -129,12 +129,11 @@ ZipWriter::Member ZipWriter::startMember(const std::string& name, std::uint16_t 
   return Member{name, method, dosTime, dosDate, 0, 0, 0, externalAttributes, checked32(position(), "member offset")};
 }
 
-void ZipWriter::writeLocalHeader(const Member& member) {
-  const std::string extra = extraFieldFor(member.name);
-  Fields header;
-  header.u32(0x04034b50)
-      .u16(kVersion20)
-      .u16(extra.empty() ? 0 : kUtf8NameFlag)
+// The fields the local header and the central directory share, from the flags to the extra
+// field's length.
+std::string ZipWriter::sharedFields(const Member& member, const std::string& extra) {
+  Fields fields;
+  fields.u16(extra.empty() ? 0 : kUtf8NameFlag)
       .u16(member.method)
       .u16(member.dosTime)
       .u16(member.dosDate)
@@ -142,9 +141,14 @@ void ZipWriter::writeLocalHeader(const Member& member) {
       .u32(member.compressedSize)
       .u32(member.size)
       .u16(static_cast<std::uint16_t>(member.name.size()))
-      .u16(static_cast<std::uint16_t>(extra.size()))
-      .text(member.name)
-      .text(extra);
+      .u16(static_cast<std::uint16_t>(extra.size()));
+  return fields.bytes();
+}
+
+void ZipWriter::writeLocalHeader(const Member& member) {
+  const std::string extra = extraFieldFor(member.name);
+  Fields header;
+  header.u32(0x04034b50).u16(kVersion20).text(sharedFields(member, extra)).text(member.name).text(extra);
   write(header.bytes().data(), header.bytes().size());
 }
 
@@ -194,15 +198,7 @@ void ZipWriter::writeCentralDirectory() {
     header.u32(0x02014b50)
         .u16(kVersion20)  // made by: MS-DOS host
         .u16(kVersion20)  // needed to extract
-        .u16(extra.empty() ? 0 : kUtf8NameFlag)
-        .u16(member.method)
-        .u16(member.dosTime)
-        .u16(member.dosDate)
-        .u32(member.crc)
-        .u32(member.compressedSize)
-        .u32(member.size)
-        .u16(static_cast<std::uint16_t>(member.name.size()))
-        .u16(static_cast<std::uint16_t>(extra.size()))
+        .text(sharedFields(member, extra))
         .u16(0)  // comment length
         .u16(0)  // disk number
         .u16(0)  // internal attributes

@@ -45,6 +45,7 @@ class ZipWriter {
     std::uint32_t localHeaderOffset;
   };
   Member startMember(const std::string& name, std::uint16_t method, std::uint32_t externalAttributes);
+  static std::string sharedFields(const Member& member, const std::string& extra);
   void writeLocalHeader(const Member& member);
   std::uint32_t deflateInto(std::string_view bytes);
   void patchLocalHeaderSizes(const Member& member);

@@ -1,31 +1,19 @@
 #include "export/download_file.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
+#include "support/file_contents.hpp"
+#include "support/temp_dir.hpp"
 
 namespace brivane::exporting {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> folderListing(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class DownloadFileTest : public ::testing::Test {
  protected:
-  fs::path folder_ = fs::temp_directory_path() / ("download_file_test_" + std::to_string(getpid())) / "Téléchargements";
-  void TearDown() override { fs::remove_all(folder_.parent_path()); }
+  testing::TempDir temp_;
+  fs::path folder_ = temp_.path() / "Téléchargements";
 
   std::string save(const std::string& name, const std::string& text) {
     DownloadFile file(folder_, name);
@@ -45,10 +33,10 @@ TEST_F(DownloadFileTest, NeverOverwritesAnExistingFile) {
   EXPECT_EQ(save("journal.json", "premier"), "journal.json");  // the folder is created on the way
   EXPECT_EQ(save("journal.json", "deuxième"), "journal (2).json");
   EXPECT_EQ(save("journal.json", "troisième"), "journal (3).json");
-  EXPECT_EQ(folderListing(folder_), (std::vector<std::string>{"journal (2).json", "journal (3).json", "journal.json"}));
-  EXPECT_EQ(fileText(folder_ / "journal.json"), "premier");
-  EXPECT_EQ(fileText(folder_ / "journal (2).json"), "deuxième");
-  EXPECT_EQ(fileText(folder_ / "journal (3).json"), "troisième");
+  EXPECT_EQ(testing::folderListing(folder_), (std::vector<std::string>{"journal (2).json", "journal (3).json", "journal.json"}));
+  EXPECT_EQ(testing::fileBytes(folder_ / "journal.json"), "premier");
+  EXPECT_EQ(testing::fileBytes(folder_ / "journal (2).json"), "deuxième");
+  EXPECT_EQ(testing::fileBytes(folder_ / "journal (3).json"), "troisième");
 }
 
 TEST_F(DownloadFileTest, ShowsNothingUnderTheFinalNameUntilCommittedAndLeavesNothingWhenAbandoned) {
@@ -56,11 +44,11 @@ TEST_F(DownloadFileTest, ShowsNothingUnderTheFinalNameUntilCommittedAndLeavesNot
     DownloadFile file(folder_, "journal.zip");
     std::fputs("à moitié", file.stream());
     std::fflush(file.stream());
-    const auto listing = folderListing(folder_);
+    const auto listing = testing::folderListing(folder_);
     ASSERT_EQ(listing.size(), 1u);
     EXPECT_EQ(listing[0].rfind(".journal.zip.", 0), 0u) << listing[0];  // hidden while written
   }
-  EXPECT_TRUE(folderListing(folder_).empty());
+  EXPECT_TRUE(testing::folderListing(folder_).empty());
 }
 
 }  // namespace

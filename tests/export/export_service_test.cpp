@@ -9,6 +9,7 @@
 #include "export/export_document.hpp"
 #include "sample_journal.hpp"
 #include "store/record_json.hpp"
+#include "support/file_contents.hpp"
 #include "support/scoped_time_zone.hpp"
 #include "support/temp_dir.hpp"
 #include "zip_reading.hpp"
@@ -30,19 +31,6 @@ struct RecordingJob final : JobContext {
 
 std::string entryToMarkdownOf(const store::ExportData& journal, std::size_t index) {
   return entryToMarkdown(journal.entries[index], journal.folders, journal.tags);
-}
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::string> folderListing(const fs::path& folder) {
-  std::vector<std::string> names;
-  if (!fs::exists(folder)) return names;
-  for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class ExportServiceTest : public ::testing::Test {
@@ -111,7 +99,7 @@ TEST_F(ExportServiceTest, CompleteArchiveHoldsTheDocumentThenEachEntrysPhotosAnd
 TEST_F(ExportServiceTest, JsonFileIsTheExportDocument) {
   testing::fillSampleJournal(db_);
   EXPECT_EQ(run(ExportFormat::Json), "journal-export-2025-03-14.json");
-  const std::string text = fileText(downloads_ / "journal-export-2025-03-14.json");
+  const std::string text = testing::fileBytes(downloads_ / "journal-export-2025-03-14.json");
   const auto journal = db_.exportAll();
   store::Json expected = store::Json::object();
   expected["exportDate"] = "2025-03-14T08:05:00.000Z";
@@ -128,7 +116,7 @@ TEST_F(ExportServiceTest, JsonFileIsTheExportDocument) {
 }
 
 TEST_F(ExportServiceTest, AnEmptyJournal) {
-  EXPECT_EQ(fileText(downloads_ / run(ExportFormat::Json)),
+  EXPECT_EQ(testing::fileBytes(downloads_ / run(ExportFormat::Json)),
             "{\n  \"exportDate\": \"2025-03-14T08:05:00.000Z\",\n  \"version\": \"1.0\",\n  \"entries\": [],\n"
             "  \"folders\": [],\n  \"tags\": []\n}");
   job_.progress.clear();
@@ -145,14 +133,14 @@ TEST_F(ExportServiceTest, AnEmptyJournal) {
 TEST_F(ExportServiceTest, NamesTheFileByTheLocalDayOfTheStart) {
   clock_ = [] { return kSaturday0030Paris; };  // 00:30 on 15 March in Paris, still the 14th in UTC
   EXPECT_EQ(run(ExportFormat::Json), "journal-export-2025-03-15.json");
-  EXPECT_NE(fileText(downloads_ / "journal-export-2025-03-15.json").find("\"exportDate\": \"2025-03-14T23:30:00.000Z\""),
+  EXPECT_NE(testing::fileBytes(downloads_ / "journal-export-2025-03-15.json").find("\"exportDate\": \"2025-03-14T23:30:00.000Z\""),
             std::string::npos);
 }
 
 TEST_F(ExportServiceTest, NeverOverwritesAnEarlierExport) {
   EXPECT_EQ(run(ExportFormat::Markdown), "journal-markdown-2025-03-14.zip");
   EXPECT_EQ(run(ExportFormat::Markdown), "journal-markdown-2025-03-14 (2).zip");
-  EXPECT_EQ(folderListing(downloads_),
+  EXPECT_EQ(testing::folderListing(downloads_),
             (std::vector<std::string>{"journal-markdown-2025-03-14 (2).zip", "journal-markdown-2025-03-14.zip"}));
 }
 
@@ -160,7 +148,7 @@ TEST_F(ExportServiceTest, AStoppedExportLeavesNoFile) {
   testing::fillSampleJournal(db_);
   job_.stopAfter = 2;  // 0, then the first entry
   EXPECT_THROW(run(ExportFormat::Zip), std::runtime_error);
-  EXPECT_TRUE(folderListing(downloads_).empty());
+  EXPECT_TRUE(testing::folderListing(downloads_).empty());
 }
 
 TEST_F(ExportServiceTest, AnUnwritableDownloadFolderFailsWithItsName) {

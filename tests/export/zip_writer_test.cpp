@@ -5,9 +5,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <random>
 
+#include "support/file_contents.hpp"
+#include "support/temp_dir.hpp"
 #include "support/scoped_time_zone.hpp"
 #include "zip_reading.hpp"
 
@@ -39,18 +40,12 @@ std::string randomBytes(std::size_t size) {
   return bytes;
 }
 
-std::string fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class ZipWriterTest : public ::testing::Test {
  protected:
   // libzip turns DOS fields into a time as local time: in UTC it gives back the UTC clock fields.
   testing::ScopedTimeZone zone_{"UTC"};
-  fs::path path_ = fs::temp_directory_path() / ("zip_writer_test_" + std::to_string(getpid()) + ".zip");
-
-  void TearDown() override { fs::remove(path_); }
+  testing::TempDir temp_;
+  fs::path path_ = temp_.path() / "archive.zip";
 
   template <typename Fill>
   void write(Fill fill) {
@@ -105,7 +100,7 @@ TEST_F(ZipWriterTest, WritesFoldersStoredAndFilesDeflatedAtLevelSix) {
 
 TEST_F(ZipWriterTest, AnEmptyArchiveIsJustTheEndRecord) {
   write([](ZipWriter&) {});
-  EXPECT_EQ(fileBytes(path_), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  EXPECT_EQ(testing::fileBytes(path_), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
   EXPECT_TRUE(testing::readArchive(path_).empty());
 }
 
