@@ -1,6 +1,8 @@
 #include "api/routes.hpp"
 
+#include "api/export_routes.hpp"
 #include "api/host_routes.hpp"
+#include "api/job_routes.hpp"
 #include "api/store_routes.hpp"
 
 namespace brivane::api {
@@ -9,6 +11,8 @@ Router makeRouter(Services& services) {
   Router router;
   registerHostRoutes(router, services);
   registerStoreRoutes(router, services);
+  registerJobRoutes(router, services);
+  registerExportRoutes(router, services);
   return router;
 }
 

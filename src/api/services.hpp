@@ -2,6 +2,8 @@
 // The core services the host creates once at start-up and hands to the Router.
 #include <filesystem>
 
+#include "common/job_registry.hpp"
+#include "export/download_file.hpp"
 #include "store/journal_database.hpp"
 
 namespace brivane::api {
@@ -15,6 +17,10 @@ struct Services {
   std::filesystem::path dataDir;
   // The journal, opened by its first use and closed when the services go.
   store::JournalDatabase journal;
+  // Where exports are saved: the user's download folder.
+  std::filesystem::path downloadDir = exporting::userDownloadDir();
+  // Long work followed by the page. Last: its running jobs stop before the services they use go.
+  JobRegistry jobs;
 };
 
 }  // namespace brivane::api
