@@ -6,6 +6,7 @@ import { useWeatherService } from '../context/weather_service';
 import { ThemeToggle } from '../theme/theme_toggle';
 import { useThemeController } from '../theme/theme_controller';
 import { AboutDialog } from './about_dialog';
+import { ExportDialog } from '../export/export_dialog';
 import { AppLayout } from './app_layout';
 import { useEntryListModel, type EntryPatch } from './entry_list_model';
 import { EntryPreview } from './entry_preview';
@@ -167,6 +168,7 @@ export function WorkspaceView() {
   return (
     <>
       <AppLayout sidebar={sidebar} content={content} />
+      {openDialog === 'export' && <ExportDialog onClose={closeDialog} />}
       {openDialog === 'about' && <AboutDialog onClose={closeDialog} />}
     </>
   );
