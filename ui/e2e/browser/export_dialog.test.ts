@@ -71,6 +71,8 @@ describe('export dialog', () => {
   async function openFakeClockWorkspace() {
     const opened = await openPage(browser, server.baseUrl, {}, (page) => page.clock.install());
     await workspaceShown(opened.page);
+    // From here on the page's time moves only when the test says so.
+    await opened.page.clock.pauseAt(new Date(Date.now() + 1000));
     return opened;
   }
 
