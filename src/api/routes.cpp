@@ -1,12 +1,14 @@
 #include "api/routes.hpp"
 
 #include "api/host_routes.hpp"
+#include "api/search_routes.hpp"
 
 namespace brivane::api {
 
 Router makeRouter(Services& services) {
   Router router;
   registerHostRoutes(router, services);
+  registerSearchRoutes(router, services);
   return router;
 }
 

@@ -2,6 +2,8 @@
 // The core services the host creates once at start-up and hands to the Router.
 #include <filesystem>
 
+#include "workspace/search_service.hpp"
+
 namespace brivane::api {
 
 struct Services {
@@ -10,6 +12,7 @@ struct Services {
   Services& operator=(const Services&) = delete;
 
   std::filesystem::path dataDir;
+  workspace::SearchService search;
 };
 
 }  // namespace brivane::api

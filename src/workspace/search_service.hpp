@@ -1,0 +1,66 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "workspace/search_index.hpp"
+
+namespace brivane::workspace {
+
+// What the index keeps of an entry.
+struct SearchRecord {
+  std::string id;
+  std::string title;
+  std::string content;
+};
+
+// The process's one search index. It is built once at start, on a thread of its own, from the
+// entries stored then (newest first); afterwards it changes only through indexEntry and
+// removeFromIndex. Safe to call from any thread.
+class SearchService {
+ public:
+  enum class State { building, ready, failed };
+  using ReadEntries = std::function<std::vector<SearchRecord>()>;
+
+  struct Answer {
+    State state;
+    std::vector<std::string> ids;  // the matches in index order; empty unless ready
+  };
+
+  SearchService() = default;
+  SearchService(const SearchService&) = delete;
+  SearchService& operator=(const SearchService&) = delete;
+
+  // Starts the build; until it completes, queries are answered with the state building and no ids.
+  // When readEntries fails, the index stays unbuilt for good (state failed).
+  void startBuild(ReadEntries readEntries);
+
+  State state() const;
+  Answer search(std::string_view query) const;
+
+  // Changes made while the build runs are applied to the built index before it is put in place,
+  // so an entry created or edited during the build is found once the build completes.
+  void indexEntry(std::string id, std::string title, std::string content);
+  void removeFromIndex(std::string id);
+
+ private:
+  struct Change {
+    SearchRecord record;
+    bool removal = false;
+  };
+  void build(const std::stop_token& stop, const ReadEntries& readEntries);
+  static void apply(SearchIndex& index, const Change& change);
+  void change(Change change);
+
+  mutable std::shared_mutex mutex_;
+  State state_ = State::building;
+  SearchIndex index_;
+  std::vector<Change> changesDuringBuild_;
+  std::jthread builder_;  // last: a build still under way is stopped and joined first
+};
+
+}  // namespace brivane::workspace

@@ -1,0 +1,81 @@
+#include "workspace/search_service.hpp"
+
+#include <chrono>
+#include <future>
+#include <stdexcept>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace brivane::workspace {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using State = SearchService::State;
+
+void waitUntilBuilt(const SearchService& service) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (service.state() == State::building && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+TEST(SearchService, AnswersNothingUntilTheBuildCompletesThenEveryQuery) {
+  SearchService service;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  service.startBuild([released] {
+    released.wait();
+    return std::vector<SearchRecord>{{"new", "Été", ""}, {"old", "été aussi", ""}};
+  });
+  const SearchService::Answer during = service.search("ete");
+  EXPECT_EQ(during.state, State::building);
+  EXPECT_THAT(during.ids, IsEmpty());
+  release.set_value();
+  waitUntilBuilt(service);
+  const SearchService::Answer after = service.search("ete");
+  EXPECT_EQ(after.state, State::ready);
+  EXPECT_THAT(after.ids, ElementsAre("new", "old"));
+}
+
+TEST(SearchService, ChangesMadeDuringTheBuildAreKept) {
+  SearchService service;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  service.startBuild([released] {
+    released.wait();
+    return std::vector<SearchRecord>{{"a", "ancien titre", ""}, {"b", "effacé", ""}};
+  });
+  service.indexEntry("c", "créée pendant la construction", "");
+  service.indexEntry("a", "titre modifié", "");
+  service.removeFromIndex("b");
+  release.set_value();
+  waitUntilBuilt(service);
+  EXPECT_THAT(service.search("titre").ids, ElementsAre("a"));
+  EXPECT_THAT(service.search("modifie").ids, ElementsAre("a"));
+  EXPECT_THAT(service.search("construction").ids, ElementsAre("c"));
+  EXPECT_THAT(service.search("efface").ids, IsEmpty());
+  service.indexEntry("d", "après", "");
+  EXPECT_THAT(service.search("apres").ids, ElementsAre("d"));
+}
+
+TEST(SearchService, AFailedReadLeavesTheIndexUnbuilt) {
+  SearchService service;
+  service.startBuild([]() -> std::vector<SearchRecord> { throw std::runtime_error("disk unreadable"); });
+  waitUntilBuilt(service);
+  service.indexEntry("a", "titre", "");
+  const SearchService::Answer answer = service.search("titre");
+  EXPECT_EQ(answer.state, State::failed);
+  EXPECT_THAT(answer.ids, IsEmpty());
+}
+
+TEST(SearchService, GoesAwayWhileTheBuildIsStillUnderWay) {
+  std::vector<SearchRecord> many;
+  for (int i = 0; i < 20000; ++i) many.push_back({std::to_string(i), "titre", "texte"});
+  SearchService service;
+  service.startBuild([many] { return many; });
+}
+
+}  // namespace
+}  // namespace brivane::workspace
