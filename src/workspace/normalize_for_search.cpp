@@ -1,5 +1,7 @@
 #include "workspace/normalize_for_search.hpp"
 
+#include <array>
+#include <memory>
 #include <stdexcept>
 
 #include <unicode/locid.h>
@@ -44,41 +46,78 @@ const icu::Normalizer2& nfd() {
   return *instance;
 }
 
-// All four steps through ICU, for a run of non-ASCII characters.
-void appendNonAsciiRun(std::string& out, std::string_view run) {
-  icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(run.data(), static_cast<std::int32_t>(run.size())));
+// All four steps through ICU for one character.
+std::string foldWithIcu(UChar32 c) {
+  icu::UnicodeString text(c);
   text.toLower(icu::Locale::getRoot());
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString decomposed = nfd().normalize(text, status);
   if (U_FAILURE(status)) throw std::runtime_error(std::string("NFD decomposition failed: ") + u_errorName(status));
-  for (std::int32_t i = 0; i < decomposed.length(); ) {
-    const UChar32 c = decomposed.char32At(i);
-    appendFolded(out, static_cast<char32_t>(c));
-    i += U16_LENGTH(c);
+  std::string out;
+  for (std::int32_t i = 0; i < decomposed.length(); i += U16_LENGTH(decomposed.char32At(i))) {
+    appendFolded(out, static_cast<char32_t>(decomposed.char32At(i)));
   }
+  return out;
+}
+
+// What every character of the Basic Multilingual Plane becomes, worked out once (some 60 ms):
+// a journal's text is folded by table look-ups instead of ICU calls.
+class BmpFoldTable {
+ public:
+  BmpFoldTable() {
+    for (UChar32 c = 0; c < 0x10000; ++c) {
+      const std::string folded = foldWithIcu(c);
+      Folded& entry = table_[static_cast<std::size_t>(c)];
+      if (folded.size() > sizeof entry.bytes) throw std::logic_error("search folding longer than expected");
+      folded.copy(entry.bytes, folded.size());
+      entry.length = static_cast<std::uint8_t>(folded.size());
+    }
+  }
+  std::string_view operator[](UChar32 c) const {
+    const Folded& entry = table_[static_cast<std::size_t>(c)];
+    return std::string_view(entry.bytes, entry.length);
+  }
+
+ private:
+  struct Folded {
+    char bytes[11];
+    std::uint8_t length;
+  };
+  std::array<Folded, 0x10000> table_;
+};
+
+const BmpFoldTable& bmpFoldTable() {
+  static const std::unique_ptr<const BmpFoldTable> table = std::make_unique<BmpFoldTable>();
+  return *table;
 }
 
 }  // namespace
 
-// ASCII text, by far the most of a journal, is folded byte by byte; runs of other characters go
-// through ICU. Cutting the text there changes nothing: lower-casing in the root locale depends on
-// context only for the Greek final sigma, which becomes a space either way, and an ASCII character
-// never takes part in a decomposition or in the reordering of combining marks.
+// Each character is folded on its own. That gives the same text as folding the whole text at once:
+// lower-casing in the root locale depends on context only for the Greek final sigma, which becomes
+// a space either way, and the canonical reordering of NFD only moves combining marks among
+// themselves, which all become nothing or one space each.
 std::string normalizeForSearch(std::string_view text) {
+  const BmpFoldTable& table = bmpFoldTable();
   std::string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  for (std::int32_t i = 0; i < length;) {
+    if (bytes[i] < 0x80) {
+      const std::uint8_t byte = bytes[i++];
       appendFolded(out, static_cast<char32_t>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte));
-      ++i;
       continue;
     }
-    std::size_t end = i + 1;
-    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
-    appendNonAsciiRun(out, text.substr(i, end - i));
-    i = end;
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) {
+      out += ' ';  // a malformed sequence: one character outside the kept set
+    } else if (c < 0x10000) {
+      out += table[c];
+    } else {
+      out += foldWithIcu(c);
+    }
   }
   return out;
 }

@@ -23,9 +23,13 @@ void PostingSet::add(std::uint32_t slot, std::size_t slotCount) {
     }
     return;
   }
-  const auto at = std::lower_bound(slots_.begin(), slots_.end(), slot);
-  if (at != slots_.end() && *at == slot) return;
-  slots_.insert(at, slot);
+  if (slots_.empty() || slots_.back() < slot) {
+    slots_.push_back(slot);  // the usual case: records are added at the end
+  } else {
+    const auto at = std::lower_bound(slots_.begin(), slots_.end(), slot);
+    if (*at == slot) return;
+    slots_.insert(at, slot);
+  }
   ++count_;
   if (count_ >= kMinBitmapCount && std::size_t{count_} * 32 > slotCount) becomeBitmap(slotCount);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <bitset>
+#include <array>
 
 #include <unicode/utf8.h>
 
@@ -122,14 +122,17 @@ std::vector<WordId> SearchIndex::wordsOf(std::string_view normalized) {
 }
 
 void SearchIndex::store(std::uint32_t slot, std::vector<WordId> words) {
-  std::bitset<kShortSequenceCount> sequences;
+  // Each short sequence once per record, however many of its words hold it.
+  std::array<std::uint64_t, (kShortSequenceCount + 63) / 64> sequences{};
   for (const WordId word : words) {
     if (wordSlots_[word].empty()) ++wordsInUse_;
     wordSlots_[word].add(slot, records_.size());
-    forEachShortSequence(vocabulary_.word(word), [&](std::size_t code) { sequences.set(code); });
+    forEachShortSequence(vocabulary_.word(word), [&](std::size_t code) { sequences[code / 64] |= std::uint64_t{1} << (code % 64); });
   }
-  for (std::size_t code = 0; code < kShortSequenceCount; ++code) {
-    if (sequences.test(code)) shortSequenceSlots_[code].add(slot, records_.size());
+  for (std::size_t i = 0; i < sequences.size(); ++i) {
+    for (std::uint64_t bits = sequences[i]; bits != 0; bits &= bits - 1) {
+      shortSequenceSlots_[i * 64 + static_cast<std::size_t>(std::countr_zero(bits))].add(slot, records_.size());
+    }
   }
   records_[slot].words = std::move(words);
 }

@@ -6,13 +6,13 @@
 namespace brivane::workspace {
 
 WordId SearchVocabulary::intern(std::string_view word) {
-  const auto [at, added] = ids_.try_emplace(std::string(word), static_cast<WordId>(starts_.size()));
-  if (added) {
-    starts_.push_back(static_cast<std::uint32_t>(text_.size()));
-    text_.append(word);
-    text_ += ' ';
-  }
-  return at->second;
+  if (const auto known = ids_.find(word); known != ids_.end()) return known->second;
+  const auto id = static_cast<WordId>(starts_.size());
+  ids_.emplace(word, id);
+  starts_.push_back(static_cast<std::uint32_t>(text_.size()));
+  text_.append(word);
+  text_ += ' ';
+  return id;
 }
 
 std::string_view SearchVocabulary::word(WordId id) const {

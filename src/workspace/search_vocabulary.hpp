@@ -24,7 +24,11 @@ class SearchVocabulary {
  private:
   std::string text_;                  // every word followed by one space
   std::vector<std::uint32_t> starts_;  // where each word begins in text_, by id
-  std::unordered_map<std::string, WordId> ids_;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
+  };
+  std::unordered_map<std::string, WordId, Hash, std::equal_to<>> ids_;
 };
 
 }  // namespace brivane::workspace
