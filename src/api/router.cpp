@@ -3,6 +3,7 @@
 #include <exception>
 #include <sstream>
 
+#include "common/json_text.hpp"
 #include "common/percent_decode.hpp"
 #include "host/resolve_asset.hpp"
 
@@ -45,7 +46,7 @@ Response Response::json(const nlohmann::ordered_json& value, int status) {
   Response response;
   response.status = status;
   response.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
-  response.body = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::strict);
+  response.body = writeJson(value);
   return response;
 }
 

@@ -25,11 +25,14 @@ std::string stringField(const nlohmann::json& body, const char* name) {
 
 void registerSearchRoutes(Router& router, Services& services) {
   SearchService& search = services.search;
+  // The workspace's first question starts the build.
   router.add("GET", "/api/search", [&search](const Request& request, const PathParams&) {
+    search.startBuild();
     const SearchService::Answer answer = search.search(request.queryParam("q").value_or(""));
     return Response::json({{"state", stateName(answer.state)}, {"ids", answer.ids}});
   });
   router.add("GET", "/api/search/state", [&search](const Request&, const PathParams&) {
+    search.startBuild();
     return Response::json({{"state", stateName(search.state())}});
   });
   router.add("PUT", "/api/search/entries/:id", [&search](const Request& request, const PathParams& params) {

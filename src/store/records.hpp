@@ -90,6 +90,18 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
+// The fields a saveSettings call names. Outer optional: the field is named; for the optional
+// fields, an inner none asks for the field's removal.
+struct SettingsChanges {
+  std::optional<std::string> theme;
+  std::optional<std::string> language;
+  std::optional<bool> autoWeather;
+  std::optional<bool> autoLocation;
+  std::optional<bool> encryptionEnabled;
+  std::optional<std::optional<std::string>> syncProvider;
+  std::optional<std::optional<SyncConfig>> syncConfig;
+};
+
 struct EntryFilter {
   std::optional<std::string> folderId;
   std::optional<std::string> mood;

@@ -1,17 +1,16 @@
 #include "workspace/search_service.hpp"
 
-#include <mutex>
 
 namespace brivane::workspace {
 
-void SearchService::startBuild(ReadEntries readEntries) {
-  builder_ = std::jthread([this, read = std::move(readEntries)](std::stop_token stop) { build(stop, read); });
+void SearchService::startBuild() {
+  std::call_once(started_, [this] { builder_ = std::jthread([this](std::stop_token stop) { build(stop); }); });
 }
 
-void SearchService::build(const std::stop_token& stop, const ReadEntries& readEntries) {
+void SearchService::build(const std::stop_token& stop) {
   SearchIndex built;
   try {
-    for (const SearchRecord& record : readEntries()) {
+    for (const SearchRecord& record : readEntries_()) {
       if (stop.stop_requested()) return;
       built.indexEntry(record.id, record.title, record.content);
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -18,9 +19,9 @@ struct SearchRecord {
   std::string content;
 };
 
-// The process's one search index. It is built once at start, on a thread of its own, from the
-// entries stored then (newest first); afterwards it changes only through indexEntry and
-// removeFromIndex. Safe to call from any thread.
+// The process's one search index. It is built once, on a thread of its own, from the entries
+// stored when the workspace starts (newest first); afterwards it changes only through indexEntry
+// and removeFromIndex. Safe to call from any thread.
 class SearchService {
  public:
   enum class State { building, ready, failed };
@@ -31,13 +32,14 @@ class SearchService {
     std::vector<std::string> ids;  // the matches in index order; empty unless ready
   };
 
-  SearchService() = default;
+  explicit SearchService(ReadEntries readEntries) : readEntries_(std::move(readEntries)) {}
   SearchService(const SearchService&) = delete;
   SearchService& operator=(const SearchService&) = delete;
 
-  // Starts the build; until it completes, queries are answered with the state building and no ids.
-  // When readEntries fails, the index stays unbuilt for good (state failed).
-  void startBuild(ReadEntries readEntries);
+  // Starts the build the first time; later calls do nothing. Until the build completes, queries are
+  // answered with the state building and no ids. When reading the entries fails, the index stays
+  // unbuilt for good (state failed).
+  void startBuild();
 
   State state() const;
   Answer search(std::string_view query) const;
@@ -52,10 +54,12 @@ class SearchService {
     SearchRecord record;
     bool removal = false;
   };
-  void build(const std::stop_token& stop, const ReadEntries& readEntries);
+  void build(const std::stop_token& stop);
   static void apply(SearchIndex& index, const Change& change);
   void change(Change change);
 
+  const ReadEntries readEntries_;
+  std::once_flag started_;
   mutable std::shared_mutex mutex_;
   State state_ = State::building;
   SearchIndex index_;

@@ -1,11 +1,11 @@
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "api/routes.hpp"
+#include "support/temp_dir.hpp"
 
 namespace brivane::api {
 namespace {
@@ -25,25 +25,36 @@ nlohmann::json answerOf(const Router& router, const Request& r) {
   return nlohmann::json::parse(response.body);
 }
 
-TEST(SearchRoutes, QueriesAndUpdatesTheIndexThroughTheApi) {
-  Services services(std::filesystem::temp_directory_path());
+store::Entry entry(std::string id, std::string title, store::TimeMs created) {
+  store::Entry e;
+  e.id = std::move(id);
+  e.title = std::move(title);
+  e.content = "vent";
+  e.dateCreated = e.dateModified = created;
+  return e;
+}
+
+TEST(SearchRoutes, BuildsFromTheJournalOnFirstUseThenQueriesAndUpdatesThroughTheApi) {
+  testing::TempDir dir;
+  Services services(dir.path());
+  services.journal.saveEntry(entry("older", "Été à Brest", 1000));
+  services.journal.saveEntry(entry("newer", "Brest l'été", 2000));
   const Router router = makeRouter(services);
-  services.search.startBuild([] { return std::vector<workspace::SearchRecord>{{"a", "Été à Brest", "vent"}}; });
   while (answerOf(router, request("GET", "/api/search/state"))["state"] == "building") {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  // Newest first, as the journal lists its entries.
   EXPECT_EQ(answerOf(router, request("GET", "/api/search", "q=%C3%A9t%C3%A9+brest")),
-            nlohmann::json::parse(R"({"state": "ready", "ids": ["a"]})"));
+            nlohmann::json::parse(R"({"state": "ready", "ids": ["newer", "older"]})"));
 
   const Response put = router.handle(request("PUT", "/api/search/entries/b", {}, R"({"title": "Brest", "content": ""})"));
   EXPECT_EQ(put.status, 204);
-  EXPECT_EQ(answerOf(router, request("GET", "/api/search", "q=brest"))["ids"], nlohmann::json::parse(R"(["a", "b"])"));
-  EXPECT_EQ(router.handle(request("DELETE", "/api/search/entries/a")).status, 204);
-  EXPECT_EQ(answerOf(router, request("GET", "/api/search", "q=brest"))["ids"], nlohmann::json::parse(R"(["b"])"));
+  EXPECT_EQ(answerOf(router, request("GET", "/api/search", "q=brest"))["ids"], nlohmann::json::parse(R"(["newer", "older", "b"])"));
+  EXPECT_EQ(router.handle(request("DELETE", "/api/search/entries/older")).status, 204);
+  EXPECT_EQ(answerOf(router, request("GET", "/api/search", "q=brest"))["ids"], nlohmann::json::parse(R"(["newer", "b"])"));
   EXPECT_EQ(answerOf(router, request("GET", "/api/search"))["ids"], nlohmann::json::array());
 
-  const Response bad = router.handle(request("PUT", "/api/search/entries/c", {}, R"({"title": 3})"));
-  EXPECT_EQ(bad.status, 400);
+  EXPECT_EQ(router.handle(request("PUT", "/api/search/entries/c", {}, R"({"title": 3})")).status, 400);
   EXPECT_EQ(router.handle(request("PUT", "/api/search/entries/c", {}, "not json")).status, 400);
 }
 

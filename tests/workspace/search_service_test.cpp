@@ -22,13 +22,13 @@ void waitUntilBuilt(const SearchService& service) {
 }
 
 TEST(SearchService, AnswersNothingUntilTheBuildCompletesThenEveryQuery) {
-  SearchService service;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  service.startBuild([released] {
+  SearchService service([released] {
     released.wait();
     return std::vector<SearchRecord>{{"new", "Été", ""}, {"old", "été aussi", ""}};
   });
+  service.startBuild();
   const SearchService::Answer during = service.search("ete");
   EXPECT_EQ(during.state, State::building);
   EXPECT_THAT(during.ids, IsEmpty());
@@ -40,13 +40,13 @@ TEST(SearchService, AnswersNothingUntilTheBuildCompletesThenEveryQuery) {
 }
 
 TEST(SearchService, ChangesMadeDuringTheBuildAreKept) {
-  SearchService service;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  service.startBuild([released] {
+  SearchService service([released] {
     released.wait();
     return std::vector<SearchRecord>{{"a", "ancien titre", ""}, {"b", "effacé", ""}};
   });
+  service.startBuild();
   service.indexEntry("c", "créée pendant la construction", "");
   service.indexEntry("a", "titre modifié", "");
   service.removeFromIndex("b");
@@ -61,8 +61,8 @@ TEST(SearchService, ChangesMadeDuringTheBuildAreKept) {
 }
 
 TEST(SearchService, AFailedReadLeavesTheIndexUnbuilt) {
-  SearchService service;
-  service.startBuild([]() -> std::vector<SearchRecord> { throw std::runtime_error("disk unreadable"); });
+  SearchService service([]() -> std::vector<SearchRecord> { throw std::runtime_error("disk unreadable"); });
+  service.startBuild();
   waitUntilBuilt(service);
   service.indexEntry("a", "titre", "");
   const SearchService::Answer answer = service.search("titre");
@@ -73,8 +73,9 @@ TEST(SearchService, AFailedReadLeavesTheIndexUnbuilt) {
 TEST(SearchService, GoesAwayWhileTheBuildIsStillUnderWay) {
   std::vector<SearchRecord> many;
   for (int i = 0; i < 20000; ++i) many.push_back({std::to_string(i), "titre", "texte"});
-  SearchService service;
-  service.startBuild([many] { return many; });
+  SearchService service([many] { return many; });
+  service.startBuild();
+  service.startBuild();
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// JSON text as the page's JavaScript writes it (JSON.stringify): numbers in their shortest
+// round-trip form with integral values written without ".0", strings as UTF-8 without escaping
+// beyond what JSON requires, keys in the object's own order.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace brivane {
+
+// indent < 0: compact; otherwise that many spaces per level, as JSON.stringify(value, null, indent).
+// Throws nlohmann::json::type_error when a string is not valid UTF-8.
+std::string writeJson(const nlohmann::ordered_json& value, int indent = -1);
+
+// One number as JavaScript's Number.prototype.toString writes it ("48", "0.1", "1e+21", "1.5e-7");
+// "null" for NaN and infinities, as JSON.stringify writes them.
+std::string writeJsNumber(double value);
+
+}  // namespace brivane

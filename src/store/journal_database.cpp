@@ -1,0 +1,400 @@
+#include "store/journal_database.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <variant>
+
+#include "common/json_text.hpp"
+#include "common/lower_case.hpp"
+#include "store/journal_schema.hpp"
+#include "store/local_day_range.hpp"
+#include "store/record_json.hpp"
+#include "store/sqlite_connection.hpp"
+#include "store/system_language.hpp"
+
+namespace brivane::store {
+namespace {
+
+constexpr const char* kPhotoRecordColumns = "id, entryId, filename, mimeType, size, addedAt";
+
+Entry parseEntry(std::string_view record) { return entryFromJson(Json::parse(record)); }
+
+// Writes the entry whole: its record, its indexed columns and its keys in the tags index.
+void putEntry(SqliteConnection& db, const Entry& entry) {
+  db.prepare(
+        "INSERT INTO entries (id, dateCreated, dateModified, folderId, mood, record) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+        "ON CONFLICT (id) DO UPDATE SET dateCreated = ?2, dateModified = ?3, folderId = ?4, mood = ?5, record = ?6")
+      .bind(1, entry.id)
+      .bind(2, entry.dateCreated)
+      .bind(3, entry.dateModified)
+      .bindOptional(4, entry.folderId)
+      .bindOptional(5, entry.mood)
+      .bind(6, writeJson(toJson(entry)))
+      .run();
+  db.prepare("DELETE FROM entry_tags WHERE entryId = ?1").bind(1, entry.id).run();
+  for (const std::string& tag : entry.tags) {
+    db.prepare("INSERT OR IGNORE INTO entry_tags (tagId, entryId) VALUES (?1, ?2)").bind(1, tag).bind(2, entry.id).run();
+  }
+}
+
+std::optional<Entry> readEntry(SqliteConnection& db, const std::string& id) {
+  Statement statement = db.prepare("SELECT record FROM entries WHERE id = ?1");
+  statement.bind(1, id);
+  if (!statement.step()) return std::nullopt;
+  return parseEntry(statement.text(0));
+}
+
+// The entries a query selects, read whole before any of them is changed.
+std::vector<Entry> readEntries(SqliteConnection& db, const std::string& sql, const std::string& key) {
+  Statement statement = db.prepare(sql);
+  statement.bind(1, key);
+  std::vector<Entry> entries;
+  while (statement.step()) entries.push_back(parseEntry(statement.text(0)));
+  return entries;
+}
+
+bool given(const std::optional<std::string>& text) { return text && !text->empty(); }
+
+// Hands the stored record of every entry the filter keeps to visit, in getEntries order.
+void forEachEntryRecord(SqliteConnection& db, const EntryFilter& filter,
+                        const std::function<void(std::string_view)>& visit) {
+  std::vector<std::variant<std::string, std::int64_t>> values;
+  const auto parameter = [&](auto value) {
+    values.emplace_back(std::move(value));
+    return "?" + std::to_string(values.size());
+  };
+  std::vector<std::string> conditions;
+  std::string order = " ORDER BY dateCreated DESC, id DESC";
+  if (given(filter.mood)) {
+    conditions.push_back("mood = " + parameter(*filter.mood));
+    order = " ORDER BY id DESC";
+  } else if (given(filter.folderId)) {
+    conditions.push_back("folderId = " + parameter(*filter.folderId));
+    order = " ORDER BY id DESC";
+  }
+  if (given(filter.query)) {
+    const std::string needle = parameter(toLowerDefault(*filter.query));
+    conditions.push_back("(brivane_lower_contains(json_extract(record, '$.title'), " + needle +
+                         ") OR brivane_lower_contains(json_extract(record, '$.content'), " + needle + "))");
+  }
+  for (const std::string& tag : filter.tags) {
+    conditions.push_back("id IN (SELECT entryId FROM entry_tags WHERE tagId = " + parameter(tag) + ")");
+  }
+  if (filter.dateFrom) conditions.push_back("dateCreated >= " + parameter(*filter.dateFrom));
+  if (filter.dateTo) conditions.push_back("dateCreated <= " + parameter(*filter.dateTo));
+
+  std::string sql = "SELECT record FROM entries";
+  for (std::size_t i = 0; i < conditions.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + conditions[i];
+  sql += order;
+
+  Statement statement = db.prepare(sql);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::visit([&](const auto& value) { statement.bind(static_cast<int>(i + 1), value); }, values[i]);
+  }
+  while (statement.step()) visit(statement.text(0));
+}
+
+std::vector<Entry> selectEntries(SqliteConnection& db, const EntryFilter& filter) {
+  std::vector<Entry> entries;
+  forEachEntryRecord(db, filter, [&](std::string_view record) { entries.push_back(parseEntry(record)); });
+  return entries;
+}
+
+Photo photoFromRow(const Statement& row, bool withPictures) {
+  Photo photo;
+  photo.id = row.text(0);
+  photo.entryId = row.text(1);
+  photo.filename = row.text(2);
+  photo.mimeType = row.text(3);
+  photo.size = row.integer(4);
+  photo.addedAt = row.integer(5);
+  if (withPictures) {
+    photo.blob = row.blob(6);
+    photo.thumbnailBlob = row.blob(7);
+  }
+  return photo;
+}
+
+std::string photoColumns(bool withPictures) {
+  return std::string(kPhotoRecordColumns) + (withPictures ? ", blob, thumbnailBlob" : "");
+}
+
+std::vector<Folder> selectFolders(SqliteConnection& db, const char* order) {
+  Statement statement = db.prepare(std::string("SELECT id, name, color, createdAt FROM folders ORDER BY ") + order);
+  std::vector<Folder> folders;
+  while (statement.step()) {
+    folders.push_back(Folder{.id = std::string(statement.text(0)),
+                             .name = std::string(statement.text(1)),
+                             .color = std::string(statement.text(2)),
+                             .createdAt = statement.integer(3)});
+  }
+  return folders;
+}
+
+std::vector<Tag> selectTags(SqliteConnection& db, const char* order) {
+  Statement statement = db.prepare(std::string("SELECT id, name FROM tags ORDER BY ") + order);
+  std::vector<Tag> tags;
+  while (statement.step()) {
+    tags.push_back(Tag{.id = std::string(statement.text(0)), .name = std::string(statement.text(1))});
+  }
+  return tags;
+}
+
+std::optional<Settings> readSettings(SqliteConnection& db) {
+  Statement statement = db.prepare("SELECT record FROM settings WHERE id = 1");
+  if (!statement.step()) return std::nullopt;
+  return settingsFromJson(Json::parse(statement.text(0)));
+}
+
+std::int64_t countSettings(SqliteConnection& db) {
+  Statement statement = db.prepare("SELECT count(*) FROM settings");
+  statement.step();
+  return statement.integer(0);
+}
+
+std::optional<std::string> readPhotoOwner(SqliteConnection& db, const std::string& photoId) {
+  Statement statement = db.prepare("SELECT entryId FROM photos WHERE id = ?1");
+  statement.bind(1, photoId);
+  if (!statement.step()) return std::nullopt;
+  return std::string(statement.text(0));
+}
+
+void applySettingsChanges(Settings& settings, const SettingsChanges& changes) {
+  if (changes.theme) settings.theme = *changes.theme;
+  if (changes.language) settings.language = *changes.language;
+  if (changes.autoWeather) settings.autoWeather = *changes.autoWeather;
+  if (changes.autoLocation) settings.autoLocation = *changes.autoLocation;
+  if (changes.encryptionEnabled) settings.encryptionEnabled = *changes.encryptionEnabled;
+  if (changes.syncProvider) settings.syncProvider = *changes.syncProvider;
+  if (changes.syncConfig) settings.syncConfig = *changes.syncConfig;
+}
+
+template <typename List, typename Value>
+bool eraseAll(List& list, const Value& value) {
+  const auto before = list.size();
+  list.erase(std::remove(list.begin(), list.end(), value), list.end());
+  return list.size() != before;
+}
+
+}  // namespace
+
+JournalDatabase::JournalDatabase(std::filesystem::path file) : file_(std::move(file)) {}
+
+JournalDatabase::~JournalDatabase() = default;
+
+SqliteConnection& JournalDatabase::connection() {
+  if (!connection_) {
+    std::filesystem::create_directories(file_.parent_path());
+    auto opened = std::make_unique<SqliteConnection>(file_);
+    prepareJournalConnection(*opened);
+    connection_ = std::move(opened);
+  }
+  return *connection_;
+}
+
+template <typename Work>
+auto JournalDatabase::withConnection(Work&& work) {
+  const std::lock_guard lock(mutex_);
+  return work(connection());
+}
+
+std::optional<Entry> JournalDatabase::getEntry(const std::string& id) {
+  return withConnection([&](SqliteConnection& db) { return readEntry(db, id); });
+}
+
+std::vector<Entry> JournalDatabase::getEntries(const EntryFilter& filter) {
+  return withConnection([&](SqliteConnection& db) { return selectEntries(db, filter); });
+}
+
+std::string JournalDatabase::getEntriesJson(const EntryFilter& filter) {
+  return withConnection([&](SqliteConnection& db) {
+    std::string json = "[";
+    forEachEntryRecord(db, filter, [&](std::string_view record) {
+      if (json.size() > 1) json += ',';
+      json += record;
+    });
+    json += ']';
+    return json;
+  });
+}
+
+std::vector<Entry> JournalDatabase::getEntriesByDate(int year, std::optional<int> month, std::optional<int> day) {
+  const auto [start, end] = localDayRange(year, month, day);
+  EntryFilter filter;
+  filter.dateFrom = start;
+  filter.dateTo = end;
+  return getEntries(filter);
+}
+
+void JournalDatabase::saveEntry(const Entry& entry) {
+  withConnection([&](SqliteConnection& db) {
+    Transaction transaction(db);
+    putEntry(db, entry);
+    transaction.commit();
+  });
+}
+
+void JournalDatabase::deleteEntry(const std::string& id) {
+  withConnection([&](SqliteConnection& db) {
+    Transaction transaction(db);
+    db.prepare("DELETE FROM photos WHERE entryId = ?1").bind(1, id).run();
+    db.prepare("DELETE FROM entry_tags WHERE entryId = ?1").bind(1, id).run();
+    db.prepare("DELETE FROM entries WHERE id = ?1").bind(1, id).run();
+    transaction.commit();
+  });
+}
+
+std::vector<Folder> JournalDatabase::getFolders() {
+  return withConnection([&](SqliteConnection& db) { return selectFolders(db, "name, id"); });
+}
+
+void JournalDatabase::saveFolder(const Folder& folder) {
+  withConnection([&](SqliteConnection& db) {
+    db.prepare("INSERT OR REPLACE INTO folders (id, name, color, createdAt) VALUES (?1, ?2, ?3, ?4)")
+        .bind(1, folder.id)
+        .bind(2, folder.name)
+        .bind(3, folder.color)
+        .bind(4, folder.createdAt)
+        .run();
+  });
+}
+
+void JournalDatabase::deleteFolder(const std::string& id) {
+  withConnection([&](SqliteConnection& db) {
+    Transaction transaction(db);
+    for (Entry& entry : readEntries(db, "SELECT record FROM entries WHERE folderId = ?1", id)) {
+      entry.folderId.reset();
+      putEntry(db, entry);
+    }
+    db.prepare("DELETE FROM folders WHERE id = ?1").bind(1, id).run();
+    transaction.commit();
+  });
+}
+
+std::vector<Tag> JournalDatabase::getTags() {
+  return withConnection([&](SqliteConnection& db) { return selectTags(db, "name, id"); });
+}
+
+void JournalDatabase::saveTag(const Tag& tag) {
+  withConnection([&](SqliteConnection& db) {
+    db.prepare("INSERT OR REPLACE INTO tags (id, name) VALUES (?1, ?2)").bind(1, tag.id).bind(2, tag.name).run();
+  });
+}
+
+void JournalDatabase::deleteTag(const std::string& id) {
+  withConnection([&](SqliteConnection& db) {
+    Transaction transaction(db);
+    // The tags index holds every entry that carries the tag.
+    const std::vector<Entry> tagged = readEntries(
+        db, "SELECT record FROM entries WHERE id IN (SELECT entryId FROM entry_tags WHERE tagId = ?1)", id);
+    for (Entry entry : tagged) {
+      eraseAll(entry.tags, id);
+      putEntry(db, entry);
+    }
+    db.prepare("DELETE FROM tags WHERE id = ?1").bind(1, id).run();
+    transaction.commit();
+  });
+}
+
+std::optional<Photo> JournalDatabase::getPhoto(const std::string& id, bool withPictures) {
+  return withConnection([&](SqliteConnection& db) -> std::optional<Photo> {
+    Statement statement = db.prepare("SELECT " + photoColumns(withPictures) + " FROM photos WHERE id = ?1");
+    statement.bind(1, id);
+    if (!statement.step()) return std::nullopt;
+    return photoFromRow(statement, withPictures);
+  });
+}
+
+std::vector<Photo> JournalDatabase::getPhotosByEntry(const std::string& entryId, bool withPictures) {
+  return withConnection([&](SqliteConnection& db) {
+    Statement statement =
+        db.prepare("SELECT " + photoColumns(withPictures) + " FROM photos WHERE entryId = ?1 ORDER BY id");
+    statement.bind(1, entryId);
+    std::vector<Photo> photos;
+    while (statement.step()) photos.push_back(photoFromRow(statement, withPictures));
+    return photos;
+  });
+}
+
+std::optional<std::string> JournalDatabase::getPhotoPicture(const std::string& id, PhotoPicture picture) {
+  return withConnection([&](SqliteConnection& db) -> std::optional<std::string> {
+    Statement statement = db.prepare(picture == PhotoPicture::Full ? "SELECT blob FROM photos WHERE id = ?1"
+                                                                   : "SELECT thumbnailBlob FROM photos WHERE id = ?1");
+    statement.bind(1, id);
+    if (!statement.step()) return std::nullopt;
+    return statement.blob(0);
+  });
+}
+
+void JournalDatabase::savePhoto(const Photo& photo) {
+  withConnection([&](SqliteConnection& db) {
+    db.prepare(
+          "INSERT OR REPLACE INTO photos (id, entryId, filename, mimeType, size, addedAt, blob, thumbnailBlob) "
+          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
+        .bind(1, photo.id)
+        .bind(2, photo.entryId)
+        .bind(3, photo.filename)
+        .bind(4, photo.mimeType)
+        .bind(5, photo.size)
+        .bind(6, photo.addedAt)
+        .bindBlob(7, photo.blob)
+        .bindBlob(8, photo.thumbnailBlob)
+        .run();
+  });
+}
+
+void JournalDatabase::deletePhoto(const std::string& id) {
+  withConnection([&](SqliteConnection& db) {
+    Transaction transaction(db);
+    const std::optional<std::string> entryId = readPhotoOwner(db, id);
+    if (!entryId) return;  // unknown photo: nothing changes
+    std::optional<Entry> entry = readEntry(db, *entryId);
+    if (entry && eraseAll(entry->photoIds, id)) putEntry(db, *entry);
+    db.prepare("DELETE FROM photos WHERE id = ?1").bind(1, id).run();
+    transaction.commit();
+  });
+}
+
+Settings JournalDatabase::getSettings() {
+  return withConnection([&](SqliteConnection& db) { return readSettings(db).value_or(Settings{}); });
+}
+
+void JournalDatabase::saveSettings(const SettingsChanges& changes) {
+  withConnection([&](SqliteConnection& db) {
+    Transaction transaction(db);
+    std::optional<Settings> settings = readSettings(db);
+    if (!settings) return;  // no row 1: nothing is written
+    applySettingsChanges(*settings, changes);
+    db.prepare("UPDATE settings SET record = ?1 WHERE id = 1").bind(1, writeJson(toJson(*settings))).run();
+    transaction.commit();
+  });
+}
+
+void JournalDatabase::seedSettings() {
+  const std::string language = seedLanguageFor(preferredLanguageTag());
+  withConnection([&](SqliteConnection& db) {
+    Transaction transaction(db);
+    if (countSettings(db) > 0) return;
+    Settings seeded;
+    seeded.id = 1;
+    seeded.language = language;
+    // A plain INSERT: a row 1 that appeared meanwhile makes it fail rather than be replaced.
+    db.prepare("INSERT INTO settings (id, record) VALUES (1, ?1)").bind(1, writeJson(toJson(seeded))).run();
+    transaction.commit();
+  });
+}
+
+ExportData JournalDatabase::exportAll() {
+  return withConnection([&](SqliteConnection& db) {
+    Transaction snapshot(db, Transaction::Kind::Read);
+    ExportData data;
+    Statement entries = db.prepare("SELECT record FROM entries ORDER BY id");
+    while (entries.step()) data.entries.push_back(parseEntry(entries.text(0)));
+    data.folders = selectFolders(db, "id");
+    data.tags = selectTags(db, "id");
+    snapshot.commit();
+    return data;
+  });
+}
+
+}  // namespace brivane::store

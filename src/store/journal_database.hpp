@@ -1,0 +1,81 @@
+#pragma once
+// JournalDatabase: the journal in one SQLite file. Every operation is one transaction, so no
+// caller ever sees half of one (the cascades of deleteEntry, deleteFolder, deleteTag and
+// deletePhoto included). Safe to call from any thread: one connection, used under a mutex.
+// Opened by the first operation and closed when the object goes.
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/records.hpp"
+
+namespace brivane::store {
+
+class SqliteConnection;
+
+enum class PhotoPicture { Full, Thumbnail };
+
+class JournalDatabase {
+ public:
+  // The file is created, with its folder, on first use.
+  explicit JournalDatabase(std::filesystem::path file);
+  ~JournalDatabase();
+  JournalDatabase(const JournalDatabase&) = delete;
+  JournalDatabase& operator=(const JournalDatabase&) = delete;
+
+  std::optional<Entry> getEntry(const std::string& id);
+  // Without folderId and mood: newest dateCreated first, equal times by descending id; with
+  // folderId or mood (mood wins): by descending id. Then query (lower-cased, no accent folding),
+  // all-of tags and the inclusive date bounds.
+  std::vector<Entry> getEntries(const EntryFilter& filter = {});
+  // The JSON array of getEntries, made of the stored records as they are.
+  std::string getEntriesJson(const EntryFilter& filter = {});
+  // Local time; see localDayRange.
+  std::vector<Entry> getEntriesByDate(int year, std::optional<int> month = {}, std::optional<int> day = {});
+  void saveEntry(const Entry& entry);
+  // The entry and every photo whose entryId is the entry.
+  void deleteEntry(const std::string& id);
+
+  std::vector<Folder> getFolders();
+  void saveFolder(const Folder& folder);
+  // Unfiles the folder's entries (dateModified untouched), then deletes the folder.
+  void deleteFolder(const std::string& id);
+
+  std::vector<Tag> getTags();
+  void saveTag(const Tag& tag);
+  // Removes the id from every entry's tags (dateModified untouched), then deletes the tag.
+  void deleteTag(const std::string& id);
+
+  // withPictures false leaves blob and thumbnailBlob empty (and unread).
+  std::optional<Photo> getPhoto(const std::string& id, bool withPictures = true);
+  std::vector<Photo> getPhotosByEntry(const std::string& entryId, bool withPictures = true);
+  std::optional<std::string> getPhotoPicture(const std::string& id, PhotoPicture picture);
+  void savePhoto(const Photo& photo);
+  // Removes the id from its entry's photoIds (dateModified untouched), then deletes the photo.
+  void deletePhoto(const std::string& id);
+
+  // Row 1, or the defaults (without id) when there is none.
+  Settings getSettings();
+  // Changes the named fields of row 1; writes nothing when there is no row 1.
+  void saveSettings(const SettingsChanges& changes);
+  // Adds row 1 when the settings table is empty, its language from the system's preferred
+  // language; never replaces a row.
+  void seedSettings();
+
+  // Every entry, folder and tag, each list by ascending id, read as one snapshot.
+  ExportData exportAll();
+
+ private:
+  template <typename Work>
+  auto withConnection(Work&& work);
+  SqliteConnection& connection();
+
+  std::filesystem::path file_;
+  std::mutex mutex_;
+  std::unique_ptr<SqliteConnection> connection_;
+};
+
+}  // namespace brivane::store

@@ -1,0 +1,110 @@
+#include "store/journal_schema.hpp"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "common/lower_case.hpp"
+#include "store/utf16_order.hpp"
+
+namespace brivane::store {
+namespace {
+
+// Tables entries, folders, tags, photos and settings. Text keys sort in UTF-16 order; every
+// secondary index ends with the primary key, so that equal keys come in primary-key order and a
+// reversed walk flips both. An absent folderId or mood has no key in its (partial) index. The
+// multi-valued tags index is the table entry_tags: one key per distinct tag of an entry.
+constexpr const char* kSchema = R"sql(
+CREATE TABLE entries (
+  id TEXT NOT NULL PRIMARY KEY COLLATE utf16order,
+  dateCreated INTEGER NOT NULL,
+  dateModified INTEGER NOT NULL,
+  folderId TEXT COLLATE utf16order,
+  mood TEXT COLLATE utf16order,
+  record TEXT NOT NULL
+);
+CREATE INDEX entries_dateCreated ON entries (dateCreated, id);
+CREATE INDEX entries_dateModified ON entries (dateModified, id);
+CREATE INDEX entries_folderId ON entries (folderId, id) WHERE folderId IS NOT NULL;
+CREATE INDEX entries_mood ON entries (mood, id) WHERE mood IS NOT NULL;
+CREATE TABLE entry_tags (
+  tagId TEXT NOT NULL COLLATE utf16order,
+  entryId TEXT NOT NULL COLLATE utf16order,
+  PRIMARY KEY (tagId, entryId)
+) WITHOUT ROWID;
+CREATE INDEX entry_tags_entryId ON entry_tags (entryId);
+CREATE TABLE folders (
+  id TEXT NOT NULL PRIMARY KEY COLLATE utf16order,
+  name TEXT NOT NULL COLLATE utf16order,
+  color TEXT NOT NULL,
+  createdAt INTEGER NOT NULL
+);
+CREATE INDEX folders_name ON folders (name, id);
+CREATE TABLE tags (
+  id TEXT NOT NULL PRIMARY KEY COLLATE utf16order,
+  name TEXT NOT NULL COLLATE utf16order
+);
+CREATE INDEX tags_name ON tags (name, id);
+CREATE TABLE photos (
+  id TEXT NOT NULL PRIMARY KEY COLLATE utf16order,
+  entryId TEXT NOT NULL COLLATE utf16order,
+  filename TEXT NOT NULL,
+  mimeType TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  addedAt INTEGER NOT NULL,
+  blob BLOB NOT NULL,
+  thumbnailBlob BLOB NOT NULL
+);
+CREATE INDEX photos_entryId ON photos (entryId, id);
+CREATE INDEX photos_addedAt ON photos (addedAt, id);
+CREATE TABLE settings (
+  id INTEGER NOT NULL PRIMARY KEY,
+  record TEXT NOT NULL
+);
+)sql";
+
+// brivane_lower_contains(text, loweredNeedle): the getEntries query filter's test.
+void lowerContains(sqlite3_context* context, int, sqlite3_value** arguments) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+  const auto* needle = reinterpret_cast<const char*>(sqlite3_value_text(arguments[1]));
+  if (!text || !needle) {
+    sqlite3_result_int(context, 0);
+    return;
+  }
+  const std::string lowered = toLowerDefault(std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(arguments[0]))));
+  sqlite3_result_int(context, lowered.find(needle) != std::string::npos);
+}
+
+int schemaVersion(SqliteConnection& connection) {
+  Statement statement = connection.prepare("PRAGMA user_version");
+  statement.step();
+  return static_cast<int>(statement.integer(0));
+}
+
+}  // namespace
+
+void prepareJournalConnection(SqliteConnection& connection) {
+  registerUtf16Collation(connection.handle());
+  connection.check(sqlite3_create_function_v2(connection.handle(), "brivane_lower_contains", 2,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lowerContains, nullptr,
+                                              nullptr, nullptr),
+                   "registering brivane_lower_contains");
+  connection.check(sqlite3_busy_timeout(connection.handle(), 10000), "setting the busy timeout");
+  connection.exec("PRAGMA journal_mode = WAL");
+  connection.exec("PRAGMA synchronous = FULL");
+
+  Transaction transaction(connection);
+  const int version = schemaVersion(connection);
+  if (version == 0) {
+    connection.exec(kSchema);
+    connection.exec(("PRAGMA user_version = " + std::to_string(kJournalSchemaVersion)).c_str());
+  } else if (version != kJournalSchemaVersion) {
+    throw std::runtime_error("journal database: schema version " + std::to_string(version) +
+                             " is not known to this program (it knows version " +
+                             std::to_string(kJournalSchemaVersion) + ")");
+  }
+  transaction.commit();
+}
+
+}  // namespace brivane::store

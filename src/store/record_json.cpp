@@ -1,0 +1,345 @@
+#include "store/record_json.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace brivane::store {
+namespace {
+
+const char* typeName(const Json& value) {
+  return value.is_number() ? "number" : value.type_name();
+}
+
+// Reads the fields of one JSON object, naming the record and the field in every error.
+class FieldReader {
+ public:
+  FieldReader(const Json& json, std::string context) : json_(json), context_(std::move(context)) {
+    if (!json_.is_object()) {
+      throw InvalidRecord(context_ + ": expected a JSON object, got " + typeName(json_));
+    }
+  }
+
+  bool has(const char* name) const { return json_.contains(name) && !json_.at(name).is_null(); }
+  bool named(const char* name) const { return json_.contains(name); }
+
+  [[noreturn]] void fail(const char* name, const std::string& problem) const {
+    throw InvalidRecord(context_ + ": field \"" + name + "\": " + problem);
+  }
+
+  const Json& required(const char* name) const {
+    if (!has(name)) fail(name, "missing");
+    return json_.at(name);
+  }
+
+  std::string text(const char* name) const { return asText(name, required(name)); }
+
+  std::string key(const char* name) const {
+    std::string value = text(name);
+    if (value.empty()) fail(name, "must not be empty");
+    return value;
+  }
+
+  std::optional<std::string> optionalText(const char* name) const {
+    if (!has(name)) return std::nullopt;
+    return asText(name, json_.at(name));
+  }
+
+  std::int64_t integer(const char* name) const { return asInteger(name, required(name)); }
+
+  std::optional<std::int64_t> optionalInteger(const char* name) const {
+    if (!has(name)) return std::nullopt;
+    return asInteger(name, json_.at(name));
+  }
+
+  double number(const char* name) const {
+    const Json& value = required(name);
+    if (!value.is_number()) fail(name, std::string("expected a number, got ") + typeName(value));
+    return value.get<double>();
+  }
+
+  bool boolean(const char* name) const { return asBoolean(name, required(name)); }
+
+  std::vector<std::string> textList(const char* name) const {
+    const Json& value = required(name);
+    if (!value.is_array()) fail(name, std::string("expected an array of texts, got ") + typeName(value));
+    std::vector<std::string> items;
+    items.reserve(value.size());
+    for (const Json& item : value) {
+      if (!item.is_string()) fail(name, std::string("expected an array of texts, found a ") + typeName(item));
+      items.push_back(item.get<std::string>());
+    }
+    return items;
+  }
+
+  const Json& at(const char* name) const { return json_.at(name); }
+  std::string nested(const char* name) const { return context_ + "." + name; }
+
+  std::string asText(const char* name, const Json& value) const {
+    if (!value.is_string()) fail(name, std::string("expected a text, got ") + typeName(value));
+    return value.get<std::string>();
+  }
+
+  bool asBoolean(const char* name, const Json& value) const {
+    if (!value.is_boolean()) fail(name, std::string("expected true or false, got ") + typeName(value));
+    return value.get<bool>();
+  }
+
+ private:
+  std::int64_t asInteger(const char* name, const Json& value) const {
+    if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
+    if (value.is_number_unsigned()) {
+      const auto unsignedValue = value.get<std::uint64_t>();
+      if (unsignedValue <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(unsignedValue);
+    }
+    // JavaScript has one number type: 48.0 is the integer 48.
+    if (value.is_number_float()) {
+      const double number = value.get<double>();
+      if (std::isfinite(number) && std::trunc(number) == number && std::fabs(number) < 9.2e18) {
+        return static_cast<std::int64_t>(number);
+      }
+    }
+    fail(name, std::string("expected an integer, got ") + (value.is_number() ? value.dump() : typeName(value)));
+  }
+
+  const Json& json_;
+  std::string context_;
+};
+
+template <typename T>
+void putOptional(Json& json, const char* name, const std::optional<T>& value) {
+  if (value) json[name] = toJson(*value);
+}
+
+void putOptional(Json& json, const char* name, const std::optional<std::string>& value) {
+  if (value) json[name] = *value;
+}
+
+WeatherSnapshot weatherFromJson(const Json& json, const std::string& context) {
+  const FieldReader fields(json, context);
+  return WeatherSnapshot{
+      .temp = fields.integer("temp"),
+      .description = fields.text("description"),
+      .icon = fields.text("icon"),
+      .city = fields.text("city"),
+      .fetchedAt = fields.integer("fetchedAt"),
+  };
+}
+
+PlaceInfo placeFromJson(const Json& json, const std::string& context) {
+  const FieldReader fields(json, context);
+  return PlaceInfo{
+      .city = fields.text("city"),
+      .country = fields.text("country"),
+      .lat = fields.number("lat"),
+      .lon = fields.number("lon"),
+  };
+}
+
+SyncConfig syncConfigFromJson(const Json& json, const std::string& context) {
+  const FieldReader fields(json, context);
+  return SyncConfig{
+      .provider = fields.text("provider"),
+      .url = fields.text("url"),
+      .username = fields.text("username"),
+      .password = fields.optionalText("password"),
+  };
+}
+
+std::optional<std::string> moodField(const FieldReader& fields) {
+  std::optional<std::string> mood = fields.optionalText("mood");
+  if (mood && !isMood(*mood)) fields.fail("mood", "unknown mood \"" + *mood + "\"");
+  return mood;
+}
+
+std::optional<std::int64_t> settingsKey(const FieldReader& fields) {
+  const std::optional<std::int64_t> id = fields.optionalInteger("id");
+  if (id && *id != 1) fields.fail("id", "the settings record is keyed by 1");
+  return id;
+}
+
+// A field of the settings record that must always hold a value: null cannot remove it.
+template <typename T, typename Read>
+std::optional<T> requiredChange(const FieldReader& fields, const char* name, Read read) {
+  if (!fields.named(name)) return std::nullopt;
+  if (fields.at(name).is_null()) fields.fail(name, "cannot be removed");
+  return read(name, fields.at(name));
+}
+
+}  // namespace
+
+bool isMood(std::string_view value) {
+  return std::any_of(std::begin(kMoods), std::end(kMoods), [&](const char* mood) { return value == mood; });
+}
+
+Json toJson(const WeatherSnapshot& weather) {
+  return Json{{"temp", weather.temp},
+              {"description", weather.description},
+              {"icon", weather.icon},
+              {"city", weather.city},
+              {"fetchedAt", weather.fetchedAt}};
+}
+
+Json toJson(const PlaceInfo& place) {
+  return Json{{"city", place.city}, {"country", place.country}, {"lat", place.lat}, {"lon", place.lon}};
+}
+
+Json toJson(const Entry& entry) {
+  Json json{{"id", entry.id},
+            {"title", entry.title},
+            {"content", entry.content},
+            {"dateCreated", entry.dateCreated},
+            {"dateModified", entry.dateModified}};
+  putOptional(json, "folderId", entry.folderId);
+  json["tags"] = entry.tags;
+  json["photoIds"] = entry.photoIds;
+  putOptional(json, "mood", entry.mood);
+  putOptional(json, "weather", entry.weather);
+  putOptional(json, "location", entry.location);
+  return json;
+}
+
+Json toJson(const Folder& folder) {
+  return Json{{"id", folder.id}, {"name", folder.name}, {"color", folder.color}, {"createdAt", folder.createdAt}};
+}
+
+Json toJson(const Tag& tag) { return Json{{"id", tag.id}, {"name", tag.name}}; }
+
+Json toJson(const Photo& photo) {
+  return Json{{"id", photo.id},         {"entryId", photo.entryId}, {"filename", photo.filename},
+              {"mimeType", photo.mimeType}, {"size", photo.size},       {"addedAt", photo.addedAt}};
+}
+
+Json toJson(const SyncConfig& config) {
+  Json json{{"provider", config.provider}, {"url", config.url}, {"username", config.username}};
+  putOptional(json, "password", config.password);
+  return json;
+}
+
+Json toJson(const Settings& settings) {
+  Json json = Json::object();
+  if (settings.id) json["id"] = *settings.id;
+  json["theme"] = settings.theme;
+  json["language"] = settings.language;
+  json["autoWeather"] = settings.autoWeather;
+  json["autoLocation"] = settings.autoLocation;
+  json["encryptionEnabled"] = settings.encryptionEnabled;
+  putOptional(json, "syncProvider", settings.syncProvider);
+  putOptional(json, "syncConfig", settings.syncConfig);
+  return json;
+}
+
+Json toJson(const ExportData& data) {
+  const auto list = [](const auto& records) {
+    Json array = Json::array();
+    for (const auto& record : records) array.push_back(toJson(record));
+    return array;
+  };
+  return Json{{"entries", list(data.entries)}, {"folders", list(data.folders)}, {"tags", list(data.tags)}};
+}
+
+Entry entryFromJson(const Json& json) {
+  const FieldReader fields(json, "entry");
+  Entry entry{
+      .id = fields.key("id"),
+      .title = fields.text("title"),
+      .content = fields.text("content"),
+      .dateCreated = fields.integer("dateCreated"),
+      .dateModified = fields.integer("dateModified"),
+      .folderId = fields.optionalText("folderId"),
+      .tags = fields.textList("tags"),
+      .photoIds = fields.textList("photoIds"),
+      .mood = moodField(fields),
+      .weather = std::nullopt,
+      .location = std::nullopt,
+  };
+  if (fields.has("weather")) entry.weather = weatherFromJson(fields.at("weather"), fields.nested("weather"));
+  if (fields.has("location")) entry.location = placeFromJson(fields.at("location"), fields.nested("location"));
+  return entry;
+}
+
+Folder folderFromJson(const Json& json) {
+  const FieldReader fields(json, "folder");
+  return Folder{
+      .id = fields.key("id"),
+      .name = fields.text("name"),
+      .color = fields.text("color"),
+      .createdAt = fields.integer("createdAt"),
+  };
+}
+
+Tag tagFromJson(const Json& json) {
+  const FieldReader fields(json, "tag");
+  return Tag{.id = fields.key("id"), .name = fields.text("name")};
+}
+
+Photo photoFromJson(const Json& json) {
+  const FieldReader fields(json, "photo");
+  Photo photo;
+  photo.id = fields.key("id");
+  photo.entryId = fields.key("entryId");
+  photo.filename = fields.text("filename");
+  photo.mimeType = fields.text("mimeType");
+  photo.size = fields.integer("size");
+  photo.addedAt = fields.integer("addedAt");
+  return photo;
+}
+
+Settings settingsFromJson(const Json& json) {
+  const FieldReader fields(json, "settings");
+  Settings settings{
+      .id = settingsKey(fields),
+      .theme = fields.text("theme"),
+      .language = fields.text("language"),
+      .autoWeather = fields.boolean("autoWeather"),
+      .autoLocation = fields.boolean("autoLocation"),
+      .encryptionEnabled = fields.boolean("encryptionEnabled"),
+      .syncProvider = fields.optionalText("syncProvider"),
+      .syncConfig = std::nullopt,
+  };
+  if (fields.has("syncConfig")) settings.syncConfig = syncConfigFromJson(fields.at("syncConfig"), fields.nested("syncConfig"));
+  return settings;
+}
+
+SettingsChanges settingsChangesFromJson(const Json& json) {
+  const FieldReader fields(json, "settings");
+  if (fields.named("id")) {
+    if (fields.at("id").is_null()) fields.fail("id", "cannot be removed");
+    settingsKey(fields);
+  }
+  const auto text = [&](const char* name, const Json& value) { return fields.asText(name, value); };
+  const auto boolean = [&](const char* name, const Json& value) { return fields.asBoolean(name, value); };
+  SettingsChanges changes{
+      .theme = requiredChange<std::string>(fields, "theme", text),
+      .language = requiredChange<std::string>(fields, "language", text),
+      .autoWeather = requiredChange<bool>(fields, "autoWeather", boolean),
+      .autoLocation = requiredChange<bool>(fields, "autoLocation", boolean),
+      .encryptionEnabled = requiredChange<bool>(fields, "encryptionEnabled", boolean),
+      .syncProvider = std::nullopt,
+      .syncConfig = std::nullopt,
+  };
+  if (fields.named("syncProvider")) changes.syncProvider = fields.optionalText("syncProvider");
+  if (fields.named("syncConfig")) {
+    changes.syncConfig = std::optional<SyncConfig>();
+    if (fields.has("syncConfig")) *changes.syncConfig = syncConfigFromJson(fields.at("syncConfig"), fields.nested("syncConfig"));
+  }
+  return changes;
+}
+
+EntryFilter entryFilterFromJson(const Json& json) {
+  const FieldReader fields(json, "filter");
+  const auto nonEmpty = [&](const char* name) {
+    std::optional<std::string> value = fields.optionalText(name);
+    if (value && value->empty()) value.reset();
+    return value;
+  };
+  return EntryFilter{
+      .folderId = nonEmpty("folderId"),
+      .mood = nonEmpty("mood"),
+      .query = nonEmpty("query"),
+      .tags = fields.has("tags") ? fields.textList("tags") : std::vector<std::string>{},
+      .dateFrom = fields.optionalInteger("dateFrom"),
+      .dateTo = fields.optionalInteger("dateTo"),
+  };
+}
+
+}  // namespace brivane::store

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "common/json_text.hpp"
+#include "store/record_json.hpp"
+
+namespace brivane::store {
+namespace {
+
+Entry fullEntry() {
+  return Entry{
+      .id = "6f1c0d2e-3b4a-4c5d-8e9f-0a1b2c3d4e5f",
+      .title = "Matin à Paris",
+      .content = "Café\n\"noir\"",
+      .dateCreated = 1711839600000,
+      .dateModified = 1711843200123,
+      .folderId = "f1",
+      .tags = {"t1", "t2"},
+      .photoIds = {"p1"},
+      .mood = "calm",
+      .weather = WeatherSnapshot{.temp = -3, .description = "Ciel dégagé", .icon = "01d", .city = "Paris", .fetchedAt = 1711839600500},
+      .location = PlaceInfo{.city = "Paris", .country = "FR", .lat = 48.0, .lon = 2.352222},
+  };
+}
+
+TEST(RecordJson, EntryFieldsInOrderWithJavaScriptNumbers) {
+  EXPECT_EQ(writeJson(toJson(fullEntry())),
+            R"({"id":"6f1c0d2e-3b4a-4c5d-8e9f-0a1b2c3d4e5f","title":"Matin à Paris","content":"Café\n\"noir\"",)"
+            R"("dateCreated":1711839600000,"dateModified":1711843200123,"folderId":"f1","tags":["t1","t2"],)"
+            R"("photoIds":["p1"],"mood":"calm","weather":{"temp":-3,"description":"Ciel dégagé","icon":"01d",)"
+            R"("city":"Paris","fetchedAt":1711839600500},"location":{"city":"Paris","country":"FR","lat":48,"lon":2.352222}})");
+}
+
+TEST(RecordJson, AbsentOptionalFieldsAreLeftOut) {
+  Entry bare;
+  bare.id = "e";
+  bare.dateCreated = 1;
+  bare.dateModified = 2;
+  EXPECT_EQ(writeJson(toJson(bare)), R"({"id":"e","title":"","content":"","dateCreated":1,"dateModified":2,"tags":[],"photoIds":[]})");
+  EXPECT_EQ(writeJson(toJson(Settings{})),
+            R"({"theme":"system","language":"fr","autoWeather":true,"autoLocation":false,"encryptionEnabled":false})");
+}
+
+TEST(RecordJson, PhotoJsonCarriesNoPicture) {
+  Photo photo{.id = "p", .entryId = "e", .filename = "a.webp", .mimeType = "image/webp", .size = 3,
+              .blob = "abc", .thumbnailBlob = "x", .addedAt = 9};
+  EXPECT_EQ(writeJson(toJson(photo)),
+            R"({"id":"p","entryId":"e","filename":"a.webp","mimeType":"image/webp","size":3,"addedAt":9})");
+}
+
+TEST(RecordJson, RecordsRoundTrip) {
+  EXPECT_EQ(entryFromJson(toJson(fullEntry())), fullEntry());
+  const Folder folder{.id = "f", .name = "Voyages", .color = "#3b82f6", .createdAt = 5};
+  EXPECT_EQ(folderFromJson(toJson(folder)), folder);
+  Settings settings;
+  settings.id = 1;
+  settings.syncProvider = "nextcloud";
+  settings.syncConfig = SyncConfig{.provider = "owncloud", .url = "https://x", .username = "u", .password = "old"};
+  EXPECT_EQ(settingsFromJson(toJson(settings)), settings);
+}
+
+TEST(RecordJson, OutsideRecordsAreCheckedFieldByField) {
+  const Json good = toJson(fullEntry());
+  const struct {
+    const char* field;
+    Json value;  // null: the field is removed
+    const char* error;
+  } cases[] = {
+      {"id", nullptr, R"(entry: field "id": missing)"},
+      {"id", "", R"(entry: field "id": must not be empty)"},
+      {"title", 3, R"(entry: field "title": expected a text, got number)"},
+      {"dateCreated", "2024-03-31", R"(entry: field "dateCreated": expected an integer, got string)"},
+      {"dateCreated", 1.5, R"(entry: field "dateCreated": expected an integer, got 1.5)"},
+      {"tags", {"a", 2}, R"(entry: field "tags": expected an array of texts, found a number)"},
+      {"photoIds", "p1", R"(entry: field "photoIds": expected an array of texts, got string)"},
+      {"mood", "joyful", R"(entry: field "mood": unknown mood "joyful")"},
+      {"weather", {{"temp", "cold"}}, R"(entry.weather: field "temp": expected an integer, got string)"},
+      {"location", 4, R"(entry.location: expected a JSON object, got number)"},
+  };
+  for (const auto& c : cases) {
+    Json json = good;
+    if (c.value.is_null()) json.erase(c.field);
+    else json[c.field] = c.value;
+    try {
+      entryFromJson(json);
+      ADD_FAILURE() << c.field << " accepted";
+    } catch (const InvalidRecord& error) {
+      EXPECT_EQ(std::string(error.what()), c.error);
+    }
+  }
+  EXPECT_THROW(entryFromJson(Json::array()), InvalidRecord);
+}
+
+TEST(RecordJson, JavaScriptNumbersAndNullOptionalsAreAccepted) {
+  Json json = toJson(fullEntry());
+  json["dateCreated"] = 1711839600000.0;
+  json["folderId"] = nullptr;
+  json["extra"] = "ignored";
+  const Entry entry = entryFromJson(json);
+  EXPECT_EQ(entry.dateCreated, 1711839600000);
+  EXPECT_FALSE(entry.folderId);
+}
+
+TEST(RecordJson, SettingsChangesNameFieldsAndRemovals) {
+  const SettingsChanges theme = settingsChangesFromJson(Json{{"theme", "dark"}});
+  EXPECT_EQ(theme.theme, "dark");
+  EXPECT_FALSE(theme.syncConfig);
+  EXPECT_FALSE(theme.language);
+
+  const SettingsChanges removal = settingsChangesFromJson(Json{{"syncProvider", nullptr}, {"syncConfig", nullptr}});
+  ASSERT_TRUE(removal.syncProvider);
+  EXPECT_FALSE(*removal.syncProvider);
+  ASSERT_TRUE(removal.syncConfig);
+  EXPECT_FALSE(*removal.syncConfig);
+
+  EXPECT_THROW(settingsChangesFromJson(Json{{"theme", nullptr}}), InvalidRecord);
+  EXPECT_THROW(settingsChangesFromJson(Json{{"autoWeather", "yes"}}), InvalidRecord);
+  EXPECT_THROW(settingsChangesFromJson(Json{{"id", 2}}), InvalidRecord);
+  EXPECT_THROW(settingsChangesFromJson(Json{{"syncConfig", {{"url", "x"}}}}), InvalidRecord);
+}
+
+TEST(RecordJson, FilterTreatsEmptyFieldsAsAbsent) {
+  const EntryFilter filter = entryFilterFromJson(Json{{"folderId", ""}, {"query", "Café"}, {"tags", Json::array()}});
+  EXPECT_FALSE(filter.folderId);
+  EXPECT_EQ(filter.query, "Café");
+  EXPECT_TRUE(filter.tags.empty());
+  EXPECT_THROW(entryFilterFromJson(Json{{"tags", "a,b"}}), InvalidRecord);
+}
+
+}  // namespace
+}  // namespace brivane::store
