@@ -64,6 +64,12 @@ Response Response::noContent() {
 }
 
 Response Response::error(int status, std::string message) {
+  // An error text may quote the offending input (a JSON parser's last token): invalid UTF-8 in it
+  // is replaced so that the answer itself stays valid JSON.
+  if (!isValidUtf8(message)) {
+    using Json = nlohmann::ordered_json;
+    message = Json::parse(Json(message).dump(-1, ' ', false, Json::error_handler_t::replace)).get<std::string>();
+  }
   return json(nlohmann::ordered_json{{"error", std::move(message)}}, status);
 }
 

@@ -1,6 +1,7 @@
 #include "api/routes.hpp"
 
 #include "api/host_routes.hpp"
+#include "api/store_routes.hpp"
 #include "api/search_routes.hpp"
 
 namespace brivane::api {
@@ -8,6 +9,7 @@ namespace brivane::api {
 Router makeRouter(Services& services) {
   Router router;
   registerHostRoutes(router, services);
+  registerStoreRoutes(router, services);
   registerSearchRoutes(router, services);
   return router;
 }

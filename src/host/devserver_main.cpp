@@ -3,9 +3,13 @@
 //   brivane-devserver --data-dir DIR [--port N]     (port 0, the default, picks a free one)
 #include <httplib.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
+
+#include <unistd.h>
 
 #include "api/routes.hpp"
 
@@ -58,6 +62,14 @@ int main(int argc, char** argv) {
     std::cerr << "brivane-devserver: " << failure.what() << "\nusage: brivane-devserver --data-dir DIR [--port N]\n";
     return 2;
   }
+  // SIGTERM and SIGINT stop the server so that main returns and the services (the journal
+  // database) close cleanly. Blocked here, before any thread exists, so only sigwait sees them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
   brivane::api::Services services(options.dataDir);
   const brivane::api::Router router = brivane::api::makeRouter(services);
 
@@ -87,6 +99,14 @@ int main(int argc, char** argv) {
     std::cerr << "brivane-devserver: cannot listen on 127.0.0.1\n";
     return 1;
   }
+  std::thread stopper([&server, &stopSignals] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+  });
   std::cout << "http://127.0.0.1:" << port << "/" << std::endl;
-  return server.listen_after_bind() ? EXIT_SUCCESS : EXIT_FAILURE;
+  const bool served = server.listen_after_bind();
+  if (!served) kill(getpid(), SIGTERM);  // releases the stopper
+  stopper.join();
+  return served ? EXIT_SUCCESS : EXIT_FAILURE;
 }

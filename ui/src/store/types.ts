@@ -54,6 +54,12 @@ export interface Photo {
   addedAt: number;
 }
 
+/** The pictures of a photo being saved: the full picture and its thumbnail, both WebP. */
+export interface PhotoPictures {
+  blob: ArrayBuffer;
+  thumbnailBlob: ArrayBuffer;
+}
+
 export interface SyncConfig {
   provider: string;
   url: string;
@@ -73,6 +79,12 @@ export interface Settings {
   syncProvider?: string;
   syncConfig?: SyncConfig;
 }
+
+/**
+ * The fields a saveSettings call names. A field named with no value (undefined or null) is
+ * removed from the settings record; fields not named stay as they are.
+ */
+export type SettingsChanges = { [K in keyof Settings]?: Settings[K] | null };
 
 export interface EntryFilter {
   folderId?: string;
@@ -108,10 +120,14 @@ export interface StorageAdapter {
   photoUrl(id: string): string;
   /** Address of the photo's thumbnail (image/webp). */
   thumbnailUrl(id: string): string;
+  /** Inserts or replaces the photo whole; its size is the full picture's byte count. */
+  savePhoto(photo: Photo & PhotoPictures): Promise<void>;
   deletePhoto(id: string): Promise<void>;
   getSettings(): Promise<Settings>;
-  saveSettings(changes: Partial<Settings>): Promise<void>;
+  saveSettings(changes: SettingsChanges): Promise<void>;
   exportAll(): Promise<ExportData>;
+  /** Adds the settings row when there is none (language from the system's); never replaces it. */
   seedSettings(): Promise<void>;
+  /** A random UUID version 4, lower case, from a secure random source. */
   generateId(): string;
 }

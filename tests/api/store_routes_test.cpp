@@ -1,0 +1,133 @@
+// The store's API through the Router, as both transports call it: good requests, and bad ones
+// answered with a 4xx and a clear error while nothing is stored.
+#include <gtest/gtest.h>
+
+#include "api/routes.hpp"
+#include "api/store_routes.hpp"
+#include "common/json_text.hpp"
+#include "store/record_json.hpp"
+#include "support/temp_dir.hpp"
+
+namespace brivane::api {
+namespace {
+
+using store::Json;
+
+const std::string kEntry =
+    R"({"id":"e1","title":"Matin","content":"Café","dateCreated":1711839600000,"dateModified":1711839600000,)"
+    R"("folderId":"f1","tags":["t1"],"photoIds":[],"mood":"calm","location":{"city":"Paris","country":"FR","lat":48,"lon":2.35}})";
+
+class StoreRoutes : public ::testing::Test {
+ protected:
+  Response call(std::string method, std::string target, std::string body = "") {
+    Request request;
+    request.method = std::move(method);
+    const auto question = target.find('?');
+    request.path = target.substr(0, question);
+    if (question != std::string::npos) request.query = target.substr(question + 1);
+    request.body = std::move(body);
+    return router_.handle(request);
+  }
+
+  // Everything the store holds, as one text: what a refused request must leave unchanged.
+  std::string storeContents() {
+    return writeJson(store::toJson(services_.journal.exportAll())) + writeJson(store::toJson(services_.journal.getSettings())) +
+           call("GET", "/api/store/entries/e1/photos").body + call("GET", "/api/store/photos/p1").body;
+  }
+
+  testing::TempDir dir_;
+  Services services_{dir_.path()};
+  Router router_ = makeRouter(services_);
+};
+
+TEST_F(StoreRoutes, RecordsGoInAndComeOutAsTheSameJson) {
+  ASSERT_EQ(call("PUT", "/api/store/entries/e1", kEntry).status, 204);
+  const Response one = call("GET", "/api/store/entries/e1");
+  EXPECT_EQ(one.status, 200);
+  EXPECT_EQ(one.body, kEntry);
+  EXPECT_EQ(call("POST", "/api/store/entries/find", R"({"folderId":"f1"})").body, "[" + kEntry + "]");
+  EXPECT_EQ(call("POST", "/api/store/entries/find").body, "[" + kEntry + "]");
+  EXPECT_EQ(call("POST", "/api/store/entries/find", R"({"mood":"sad"})").body, "[]");
+  EXPECT_EQ(call("GET", "/api/store/entries/nobody").body, "null");
+  EXPECT_EQ(call("GET", "/api/store/export").body, R"({"entries":[)" + kEntry + R"(],"folders":[],"tags":[]})");
+
+  ASSERT_EQ(call("PUT", "/api/store/photos/p1?entryId=e1&filename=plage%20d%E2%80%99%C3%A9t%C3%A9.webp&addedAt=9&pictureSize=4",
+                 "RIFFth").status, 204);
+  EXPECT_EQ(call("GET", "/api/store/photos/p1").body,
+            R"({"id":"p1","entryId":"e1","filename":"plage d’été.webp","mimeType":"image/webp","size":4,"addedAt":9})");
+  const Response full = call("GET", "/api/store/photos/p1/picture");
+  EXPECT_EQ(full.body, "RIFF");
+  EXPECT_EQ(full.headers.front(), (std::pair<std::string, std::string>("Content-Type", "image/webp")));
+  EXPECT_EQ(call("GET", "/api/store/photos/p1/thumbnail").body, "th");
+  EXPECT_EQ(call("GET", "/api/store/photos/p2/thumbnail").status, 404);
+}
+
+TEST_F(StoreRoutes, SettingsAreSeededChangedAndRemovedByName) {
+  EXPECT_EQ(call("PATCH", "/api/store/settings", R"({"theme":"dark"})").status, 204);
+  EXPECT_EQ(call("GET", "/api/store/settings").body,
+            R"({"theme":"system","language":"fr","autoWeather":true,"autoLocation":false,"encryptionEnabled":false})");
+  ASSERT_EQ(call("POST", "/api/store/settings/seed").status, 204);
+  call("PATCH", "/api/store/settings", R"({"theme":"dark","syncProvider":"nextcloud"})");
+  call("PATCH", "/api/store/settings", R"({"syncProvider":null})");
+  const Json settings = Json::parse(call("GET", "/api/store/settings").body);
+  EXPECT_EQ(settings["theme"], "dark");
+  EXPECT_FALSE(settings.contains("syncProvider"));
+}
+
+TEST_F(StoreRoutes, BadRequestsAreRefusedClearlyAndStoreNothing) {
+  ASSERT_EQ(call("PUT", "/api/store/entries/e1", kEntry).status, 204);
+  ASSERT_EQ(call("POST", "/api/store/settings/seed").status, 204);
+  const std::string before = storeContents();
+
+  Json wrongTitle = Json::parse(kEntry);
+  wrongTitle["title"] = 3;
+  Json noId = Json::parse(kEntry);
+  noId.erase("id");
+  Json badMood = Json::parse(kEntry);
+  badMood["mood"] = "euphoric";
+  Json otherId = Json::parse(kEntry);
+  otherId["id"] = "e2";
+  Json huge = Json::parse(kEntry);
+  huge["content"] = std::string(kMaxRecordBody, 'x');
+
+  const struct {
+    const char* method;
+    std::string target;
+    std::string body;
+    int status;
+    std::string error;
+  } cases[] = {
+      {"PUT", "/api/store/entries/e1", "{\"id\": \"e1\",", 400, "invalid JSON"},
+      {"PUT", "/api/store/entries/e1", "{\"id\":\"e1\",\"title\":\"\xff\"}", 400, "invalid JSON"},
+      {"PUT", "/api/store/entries/e1", wrongTitle.dump(), 400, R"(entry: field \"title\": expected a text, got number)"},
+      {"PUT", "/api/store/entries/e1", noId.dump(), 400, R"(entry: field \"id\": missing)"},
+      {"PUT", "/api/store/entries/e1", badMood.dump(), 400, R"(entry: field \"mood\": unknown mood \"euphoric\")"},
+      {"PUT", "/api/store/entries/e1", otherId.dump(), 400, "does not match the address"},
+      {"PUT", "/api/store/entries/e1", huge.dump(), 413, "record larger than"},
+      {"PUT", "/api/store/folders/f1", "[]", 400, "folder: expected a JSON object, got array"},
+      {"PUT", "/api/store/tags/t1", R"({"id":"t1","name":null})", 400, R"(tag: field \"name\": missing)"},
+      {"PATCH", "/api/store/settings", R"({"theme":null})", 400, R"(field \"theme\": cannot be removed)"},
+      {"PATCH", "/api/store/settings", R"({"autoWeather":"yes"})", 400, "expected true or false"},
+      {"PATCH", "/api/store/settings", R"({"syncConfig":{"url":"x"}})", 400, R"(settings.syncConfig: field \"provider\": missing)"},
+      {"POST", "/api/store/entries/find", R"({"tags":"t1"})", 400, "expected an array of texts"},
+      {"GET", "/api/store/entries/by-date?year=2024&month=13", "", 400, "month: must lie between 1 and 12"},
+      {"GET", "/api/store/entries/by-date?month=1", "", 400, "year is required"},
+      {"PUT", "/api/store/photos/p1?entryId=e1&filename=a.webp&addedAt=1", "RIFFth", 400, "pictureSize is required"},
+      {"PUT", "/api/store/photos/p1?entryId=e1&filename=a.webp&addedAt=1&pictureSize=6", "RIFFth", 400,
+       "leave a thumbnail"},
+      {"PUT", "/api/store/photos/p1?filename=a.webp&addedAt=1&pictureSize=4", "RIFFth", 400, "entryId is required"},
+      {"PUT", "/api/store/photos/p1?entryId=e1&filename=a.webp&addedAt=soon&pictureSize=4", "RIFFth", 400,
+       "addedAt: expected an integer"},
+      {"PUT", "/api/store/entries/e1", std::string(kMaxRequestBody + 1, ' '), 413, "request body larger than"},
+  };
+  for (const auto& c : cases) {
+    const Response answer = call(c.method, c.target, c.body);
+    EXPECT_EQ(answer.status, c.status) << c.method << " " << c.target << ": " << answer.body;
+    EXPECT_NE(answer.body.find(c.error), std::string::npos) << answer.body;
+    EXPECT_TRUE(answer.body.starts_with(R"({"error":")")) << answer.body;
+  }
+  EXPECT_EQ(storeContents(), before);
+}
+
+}  // namespace
+}  // namespace brivane::api
