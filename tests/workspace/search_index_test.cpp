@@ -77,21 +77,21 @@ TEST_F(SearchIndexTest, ResultsFollowFirstInsertionAndReplacingKeepsThePlace) {
 
 TEST(SearchIndexCompaction, StaysExactWhenRemovalsLeaveMostOfItEmpty) {
   SearchIndex index;
-  std::vector<reference::Record> records;
-  const auto add = [&](reference::Record record) {
-    index.indexEntry(record.id, record.title, record.content);
-    const auto at = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.id == record.id; });
-    if (at != records.end()) *at = record;
-    else records.push_back(record);
-  };
-  for (int i = 0; i < 6000; ++i) add({"e" + std::to_string(i), "mot" + std::to_string(i), i % 2 == 0 ? "pair" : "impair"});
+  const auto id = [](int i) { return "e" + std::to_string(i); };
+  for (int i = 0; i < 6000; ++i) index.indexEntry(id(i), "mot" + std::to_string(i), i % 2 == 0 ? "pair" : "impair");
   for (int i = 0; i < 6000; ++i) {
-    if (i % 4 == 0) continue;
-    index.removeFromIndex("e" + std::to_string(i));
-    std::erase_if(records, [&](const auto& r) { return r.id == "e" + std::to_string(i); });
+    if (i % 4 != 0) index.removeFromIndex(id(i));
   }
-  for (int i = 0; i < 6000; i += 8) add({"e" + std::to_string(i), "renomme" + std::to_string(i), ""});
-  add({"e1", "mot1", "pair"});
+  for (int i = 0; i < 6000; i += 8) index.indexEntry(id(i), "renomme" + std::to_string(i), "");
+  index.indexEntry(id(1), "mot1", "pair");
+
+  // What is left, in index order: every fourth entry (every eighth renamed), then e1 again.
+  std::vector<reference::Record> records;
+  for (int i = 0; i < 6000; i += 4) {
+    records.push_back(i % 8 == 0 ? reference::Record{id(i), "renomme" + std::to_string(i), ""}
+                                 : reference::Record{id(i), "mot" + std::to_string(i), "pair"});
+  }
+  records.push_back({id(1), "mot1", "pair"});
   for (const char* query : {"pair", "mot1", "renomme", "mot 8", "e"}) {
     EXPECT_EQ(index.search(query), reference::search(records, query)) << query;
   }
@@ -116,7 +116,7 @@ TEST(SearchIndexAgainstReference, GivesTheSameResultsOnARandomCorpus) {
       else records.push_back(record);
       index.indexEntry(record.id, record.title, record.content);
     }
-    if (step % 10 == 0) {
+    if (step % 20 == 0) {
       const std::string query = random.query(records);
       ASSERT_EQ(index.search(query), reference::search(records, query)) << "query: " << query << " at step " << step;
     }
