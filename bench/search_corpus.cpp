@@ -34,9 +34,9 @@ class Generator {
     zipf_ = std::discrete_distribution<std::size_t>(weights.begin(), weights.end());
   }
 
-  workspace::SearchRecord entry(std::size_t number) {
+  workspace::SearchRecord entry() {
     workspace::SearchRecord record;
-    record.id = "entry-" + std::to_string(number);
+    record.id = uuid();
     const std::size_t titleWords = 2 + pick(5);
     for (std::size_t w = 0; w < titleWords; ++w) {
       if (w > 0) record.title += ' ';
@@ -47,6 +47,18 @@ class Generator {
   }
 
  private:
+  // Entries have version 4 UUIDs for ids, as in the journal: 36 characters each.
+  std::string uuid() {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string id(36, '-');
+    for (const std::size_t at : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 15, 16, 17, 20, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}) {
+      id[at] = kHex[pick(16)];
+    }
+    id[14] = '4';
+    id[19] = kHex[8 + pick(4)];
+    return id;
+  }
+
   std::string word() {
     std::string w = pick(12) == 0 ? std::string(pick(2) ? "l'" : "d'") : std::string();
     w += vocabulary_[zipf_(random_)];
@@ -77,7 +89,7 @@ std::vector<workspace::SearchRecord> makeSearchCorpus(std::size_t entries, unsig
   Generator generator(seed);
   std::vector<workspace::SearchRecord> records;
   records.reserve(entries);
-  for (std::size_t i = 0; i < entries; ++i) records.push_back(generator.entry(i));
+  for (std::size_t i = 0; i < entries; ++i) records.push_back(generator.entry());
   return records;
 }
 

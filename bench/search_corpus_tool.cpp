@@ -22,7 +22,11 @@ int main(int argc, char** argv) {
     records.push_back({{"id", record.id}, {"title", record.title}, {"content", record.content}});
   }
   nlohmann::json matches = nlohmann::json::object();
-  for (const std::string& query : brivane::bench::kSearchQueries) matches[query] = index.search(query).size();
+  for (const std::string& query : brivane::bench::kSearchQueries) {
+    std::size_t count = 0;
+    index.forEachMatch(query, [&count](std::string_view) { ++count; });
+    matches[query] = count;
+  }
   std::ofstream out(argv[2], std::ios::binary);
   out << nlohmann::json{{"records", records}, {"matches", matches}}.dump();
   if (!out) {

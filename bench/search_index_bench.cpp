@@ -1,25 +1,32 @@
-// Query latency of the core's search index over journals of 10 000 and 100 000 entries of about
-// 2 KB, and the time to build the index at start.
+// The full-text search over journals of 10 000 and 100 000 entries of about 2 KB: the time the
+// index takes to list the matches of a query (SearchQuery), the time to write the API's JSON
+// answer with them (SearchAnswer), and the time to build the index when the workspace starts.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
+#include <memory>
+#include <thread>
 
+#include "workspace/search_answer.hpp"
 #include "search_corpus.hpp"
-#include "workspace/search_index.hpp"
 
 namespace {
 
 using brivane::workspace::SearchIndex;
+using brivane::workspace::SearchService;
 
 const std::vector<std::size_t> kSizes = {10000, 100000};
 
-const SearchIndex& builtIndex(std::size_t entries) {
-  static std::map<std::size_t, SearchIndex> indexes;
-  auto [at, added] = indexes.try_emplace(entries);
-  if (added) {
-    for (const auto& record : brivane::bench::makeSearchCorpus(entries)) at->second.indexEntry(record.id, record.title, record.content);
+const SearchService& builtService(std::size_t entries) {
+  static std::map<std::size_t, std::unique_ptr<SearchService>> services;
+  auto& service = services[entries];
+  if (!service) {
+    service = std::make_unique<SearchService>([entries] { return brivane::bench::makeSearchCorpus(entries); });
+    service->startBuild();
+    while (service->state() != SearchService::State::ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return at->second;
+  return *service;
 }
 
 void buildIndex(benchmark::State& state, std::size_t entries) {
@@ -32,14 +39,26 @@ void buildIndex(benchmark::State& state, std::size_t entries) {
 }
 
 void query(benchmark::State& state, std::size_t entries, const std::string& text) {
-  const SearchIndex& index = builtIndex(entries);
+  const SearchService& service = builtService(entries);
   std::size_t matches = 0;
   for (auto _ : state) {
-    const auto ids = index.search(text);
+    std::vector<std::string_view> ids;
+    service.search(text, [&ids](std::string_view id) { ids.push_back(id); });
     matches = ids.size();
     benchmark::DoNotOptimize(ids.data());
   }
   state.counters["matches"] = static_cast<double>(matches);
+}
+
+void answer(benchmark::State& state, std::size_t entries, const std::string& text) {
+  const SearchService& service = builtService(entries);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string json = brivane::workspace::searchAnswerJson(service, text);
+    bytes = json.size();
+    benchmark::DoNotOptimize(json.data());
+  }
+  state.counters["answer_kB"] = static_cast<double>(bytes) / 1000;
 }
 
 const bool registered = [] {
@@ -47,11 +66,14 @@ const bool registered = [] {
     benchmark::RegisterBenchmark(("SearchIndexBuild/" + std::to_string(entries)).c_str(), buildIndex, entries)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
-    for (const std::string& text : brivane::bench::kSearchQueries) {
-      benchmark::RegisterBenchmark(("SearchQuery/" + std::to_string(entries) + "/" + text).c_str(), query, entries, text)
-          ->Unit(benchmark::kMillisecond)
-          ->Repetitions(5)
-          ->ReportAggregatesOnly(true);
+    using Measure = void (*)(benchmark::State&, std::size_t, const std::string&);
+    for (const auto& [name, measure] : {std::pair<std::string, Measure>{"SearchQuery/", query}, std::pair<std::string, Measure>{"SearchAnswer/", answer}}) {
+      for (const std::string& text : brivane::bench::kSearchQueries) {
+        benchmark::RegisterBenchmark((name + std::to_string(entries) + "/" + text).c_str(), measure, entries, text)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+      }
     }
   }
   return true;

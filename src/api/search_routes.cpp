@@ -1,18 +1,11 @@
 #include "api/search_routes.hpp"
 
+#include "workspace/search_answer.hpp"
+
 namespace brivane::api {
 namespace {
 
 using workspace::SearchService;
-
-const char* stateName(SearchService::State state) {
-  switch (state) {
-    case SearchService::State::building: return "building";
-    case SearchService::State::ready: return "ready";
-    case SearchService::State::failed: return "failed";
-  }
-  return "failed";
-}
 
 std::string stringField(const nlohmann::json& body, const char* name) {
   if (!body.is_object() || !body.contains(name) || !body[name].is_string()) {
@@ -28,12 +21,12 @@ void registerSearchRoutes(Router& router, Services& services) {
   // The workspace's first question starts the build.
   router.add("GET", "/api/search", [&search](const Request& request, const PathParams&) {
     search.startBuild();
-    const SearchService::Answer answer = search.search(request.queryParam("q").value_or(""));
-    return Response::json({{"state", stateName(answer.state)}, {"ids", answer.ids}});
+    return Response::bytes(workspace::searchAnswerJson(search, request.queryParam("q").value_or("")),
+                           "application/json; charset=utf-8");
   });
   router.add("GET", "/api/search/state", [&search](const Request&, const PathParams&) {
     search.startBuild();
-    return Response::json({{"state", stateName(search.state())}});
+    return Response::json({{"state", workspace::stateName(search.state())}});
   });
   router.add("PUT", "/api/search/entries/:id", [&search](const Request& request, const PathParams& params) {
     const nlohmann::json body = nlohmann::json::parse(request.body);

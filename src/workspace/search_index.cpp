@@ -1,7 +1,6 @@
 #include "workspace/search_index.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <array>
 
 #include <unicode/utf8.h>
@@ -95,12 +94,17 @@ void SearchIndex::indexEntry(std::string_view id, std::string_view title, std::s
     unstore(existing->second);
     store(existing->second, std::move(words));
   } else {
-    const auto slot = static_cast<std::uint32_t>(records_.size());
-    records_.push_back(Record{std::string(id), {}, false});
-    slotOf_.emplace(id, slot);
-    store(slot, std::move(words));
+    store(addRecord(id), std::move(words));
   }
   compactIfWasteful();
+}
+
+std::uint32_t SearchIndex::addRecord(std::string_view id) {
+  const auto slot = static_cast<std::uint32_t>(records_.size());
+  records_.push_back(Record{static_cast<std::uint32_t>(ids_.size()), static_cast<std::uint32_t>(id.size()), {}, false});
+  ids_.append(id);
+  slotOf_.emplace(id, slot);
+  return slot;
 }
 
 void SearchIndex::removeFromIndex(std::string_view id) {
@@ -156,7 +160,7 @@ SlotBits SearchIndex::termMatches(std::string_view term) const {
   return bits;
 }
 
-std::vector<std::string> SearchIndex::search(std::string_view query) const {
+SlotBits SearchIndex::matchingSlots(std::string_view query) const {
   const std::optional<std::vector<std::string>> terms = searchTerms(query);
   if (!terms) return {};
   SlotBits matches((records_.size() + 63) / 64, ~std::uint64_t{0});
@@ -169,17 +173,12 @@ std::vector<std::string> SearchIndex::search(std::string_view query) const {
     }
     if (!any) return {};
   }
-  return idsIn(matches);
+  return matches;
 }
 
-std::vector<std::string> SearchIndex::idsIn(const SlotBits& bits) const {
+std::vector<std::string> SearchIndex::search(std::string_view query) const {
   std::vector<std::string> ids;
-  for (std::size_t i = 0; i < bits.size(); ++i) {
-    for (std::uint64_t word = bits[i]; word != 0; word &= word - 1) {
-      const std::size_t slot = i * 64 + static_cast<std::size_t>(std::countr_zero(word));
-      if (slot < records_.size() && !records_[slot].removed) ids.push_back(records_[slot].id);
-    }
-  }
+  forEachMatch(query, [&](std::string_view id) { ids.emplace_back(id); });
   return ids;
 }
 
@@ -197,10 +196,7 @@ void SearchIndex::compactIfWasteful() {
     for (const WordId word : record.words) words.push_back(compact.vocabulary_.intern(vocabulary_.word(word)));
     std::sort(words.begin(), words.end());
     compact.wordSlots_.resize(compact.vocabulary_.size());
-    const auto slot = static_cast<std::uint32_t>(compact.records_.size());
-    compact.records_.push_back(Record{record.id, {}, false});
-    compact.slotOf_.emplace(record.id, slot);
-    compact.store(slot, std::move(words));
+    compact.store(compact.addRecord(idOf(record)), std::move(words));
   }
   *this = std::move(compact);
 }

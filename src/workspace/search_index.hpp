@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,26 +31,43 @@ class SearchIndex {
   void indexEntry(std::string_view id, std::string_view title, std::string_view content);
   void removeFromIndex(std::string_view id);
 
-  // The ids of the records matching the query, in index order; none when the query is only white space.
+  // Calls visit(id) for each record matching the query, in index order; for none when the query
+  // is only white space. The ids are the index's own: valid until it next changes.
+  template <typename Visit>
+  void forEachMatch(std::string_view query, Visit&& visit) const {
+    const SlotBits matches = matchingSlots(query);
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+      for (std::uint64_t word = matches[i]; word != 0; word &= word - 1) {
+        const std::size_t slot = i * 64 + static_cast<std::size_t>(std::countr_zero(word));
+        if (slot < records_.size() && !records_[slot].removed) visit(idOf(records_[slot]));
+      }
+    }
+  }
+  // The ids of the records matching the query, in index order.
   std::vector<std::string> search(std::string_view query) const;
   std::size_t size() const { return slotOf_.size(); }
 
  private:
   struct Record {
-    std::string id;
+    std::uint32_t idStart = 0;  // in ids_
+    std::uint32_t idLength = 0;
     std::vector<WordId> words;  // distinct, ascending
     bool removed = false;       // a hole until the next compaction
   };
   static constexpr std::size_t kShortSequenceCount = 128 + 128 * 128;
 
+  std::string_view idOf(const Record& record) const { return std::string_view(ids_).substr(record.idStart, record.idLength); }
+  std::uint32_t addRecord(std::string_view id);
   void store(std::uint32_t slot, std::vector<WordId> words);
   void unstore(std::uint32_t slot);
   std::vector<WordId> wordsOf(std::string_view normalized);
+  SlotBits matchingSlots(std::string_view query) const;
   SlotBits termMatches(std::string_view term) const;
-  std::vector<std::string> idsIn(const SlotBits& bits) const;
   void compactIfWasteful();
 
   std::vector<Record> records_;
+  // Every record's id end to end, in index order, so that listing the matches reads memory in order.
+  std::string ids_;
   std::unordered_map<std::string, std::uint32_t> slotOf_;
   SearchVocabulary vocabulary_;
   std::vector<PostingSet> wordSlots_;  // by word id

@@ -33,12 +33,6 @@ SearchService::State SearchService::state() const {
   return state_;
 }
 
-SearchService::Answer SearchService::search(std::string_view query) const {
-  std::shared_lock lock(mutex_);
-  if (state_ != State::ready) return Answer{state_, {}};
-  return Answer{state_, index_.search(query)};
-}
-
 void SearchService::indexEntry(std::string id, std::string title, std::string content) {
   change(Change{SearchRecord{std::move(id), std::move(title), std::move(content)}, false});
 }

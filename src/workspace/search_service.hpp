@@ -27,11 +27,6 @@ class SearchService {
   enum class State { building, ready, failed };
   using ReadEntries = std::function<std::vector<SearchRecord>()>;
 
-  struct Answer {
-    State state;
-    std::vector<std::string> ids;  // the matches in index order; empty unless ready
-  };
-
   explicit SearchService(ReadEntries readEntries) : readEntries_(std::move(readEntries)) {}
   SearchService(const SearchService&) = delete;
   SearchService& operator=(const SearchService&) = delete;
@@ -42,7 +37,15 @@ class SearchService {
   void startBuild();
 
   State state() const;
-  Answer search(std::string_view query) const;
+
+  // When the index is ready, calls visit(id) for each entry matching the query, in index order,
+  // while no change can reach the index; returns the state either way.
+  template <typename Visit>
+  State search(std::string_view query, Visit&& visit) const {
+    std::shared_lock lock(mutex_);
+    if (state_ == State::ready) index_.forEachMatch(query, visit);
+    return state_;
+  }
 
   // Changes made while the build runs are applied to the built index before it is put in place,
   // so an entry created or edited during the build is found once the build completes.

@@ -54,6 +54,10 @@ TEST(SearchRoutes, BuildsFromTheJournalOnFirstUseThenQueriesAndUpdatesThroughThe
   EXPECT_EQ(answerOf(router, request("GET", "/api/search", "q=brest"))["ids"], nlohmann::json::parse(R"(["newer", "b"])"));
   EXPECT_EQ(answerOf(router, request("GET", "/api/search"))["ids"], nlohmann::json::array());
 
+  // Any id comes back as the JSON text of that id.
+  EXPECT_EQ(router.handle(request("PUT", "/api/search/entries/q%22b%5Cs%0A%01", {}, R"({"title": "Brest", "content": ""})")).status, 204);
+  EXPECT_EQ(answerOf(router, request("GET", "/api/search", "q=brest"))["ids"].back(), "q\"b\\s\n\u0001");
+
   EXPECT_EQ(router.handle(request("PUT", "/api/search/entries/c", {}, R"({"title": 3})")).status, 400);
   EXPECT_EQ(router.handle(request("PUT", "/api/search/entries/c", {}, "not json")).status, 400);
 }

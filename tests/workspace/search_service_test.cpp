@@ -14,6 +14,17 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using State = SearchService::State;
 
+struct Answer {
+  State state;
+  std::vector<std::string> ids;
+};
+
+Answer search(const SearchService& service, std::string_view query) {
+  Answer answer{State::building, {}};
+  answer.state = service.search(query, [&](std::string_view id) { answer.ids.emplace_back(id); });
+  return answer;
+}
+
 void waitUntilBuilt(const SearchService& service) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (service.state() == State::building && std::chrono::steady_clock::now() < deadline) {
@@ -29,12 +40,12 @@ TEST(SearchService, AnswersNothingUntilTheBuildCompletesThenEveryQuery) {
     return std::vector<SearchRecord>{{"new", "Été", ""}, {"old", "été aussi", ""}};
   });
   service.startBuild();
-  const SearchService::Answer during = service.search("ete");
+  const Answer during = search(service, "ete");
   EXPECT_EQ(during.state, State::building);
   EXPECT_THAT(during.ids, IsEmpty());
   release.set_value();
   waitUntilBuilt(service);
-  const SearchService::Answer after = service.search("ete");
+  const Answer after = search(service, "ete");
   EXPECT_EQ(after.state, State::ready);
   EXPECT_THAT(after.ids, ElementsAre("new", "old"));
 }
@@ -52,12 +63,12 @@ TEST(SearchService, ChangesMadeDuringTheBuildAreKept) {
   service.removeFromIndex("b");
   release.set_value();
   waitUntilBuilt(service);
-  EXPECT_THAT(service.search("titre").ids, ElementsAre("a"));
-  EXPECT_THAT(service.search("modifie").ids, ElementsAre("a"));
-  EXPECT_THAT(service.search("construction").ids, ElementsAre("c"));
-  EXPECT_THAT(service.search("efface").ids, IsEmpty());
+  EXPECT_THAT(search(service, "titre").ids, ElementsAre("a"));
+  EXPECT_THAT(search(service, "modifie").ids, ElementsAre("a"));
+  EXPECT_THAT(search(service, "construction").ids, ElementsAre("c"));
+  EXPECT_THAT(search(service, "efface").ids, IsEmpty());
   service.indexEntry("d", "après", "");
-  EXPECT_THAT(service.search("apres").ids, ElementsAre("d"));
+  EXPECT_THAT(search(service, "apres").ids, ElementsAre("d"));
 }
 
 TEST(SearchService, AFailedReadLeavesTheIndexUnbuilt) {
@@ -65,7 +76,7 @@ TEST(SearchService, AFailedReadLeavesTheIndexUnbuilt) {
   service.startBuild();
   waitUntilBuilt(service);
   service.indexEntry("a", "titre", "");
-  const SearchService::Answer answer = service.search("titre");
+  const Answer answer = search(service, "titre");
   EXPECT_EQ(answer.state, State::failed);
   EXPECT_THAT(answer.ids, IsEmpty());
 }
