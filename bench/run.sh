@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
-# make bench: the core's benchmarks (Google Benchmark), then the side-by-side comparisons.
-#   bench/run.sh BUILD_DIR      (the Release build made by `make bench`)
+# Runs every benchmark against a Release build: bench/run.sh BUILD_DIR (make bench).
+# The benchmark journals are made once and kept in BUILD_DIR/bench-data.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build-bench}" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+build=$(cd "${1:-build-bench}" && pwd)
+export BRIVANE_BENCH_DATA="$build/bench-data"
+mkdir -p "$BRIVANE_BENCH_DATA"
 
-echo "== search: the core's index (query latency, build time)"
+echo "== store (Google Benchmark, core)"
+"$build/bench/store_bench" --benchmark_counters_tabular=true
+
+echo "== store (page round trips through the devserver)"
+node "$root/bench/page_roundtrip.mjs" "$build"
+
+echo "== WebDAV listing (Google Benchmark, core)"
+"$build/bench/multistatus_bench"
+
+echo "== launch: first paint and memory of the application window"
+"$here/launch_bench.sh" "$build"
+
+echo "== search: the core's index and API answer (Google Benchmark)"
 "$build/bench/search_index_bench" --benchmark_counters_tabular=true | grep -v -E '_(mean|stddev|cv) '
 
 echo "== search: the method as described, in JavaScript in Chromium (reference)"
+search_work=$(mktemp -d)
+trap 'rm -rf "$search_work"' EXIT
 for entries in 10000 100000; do
-  "$build/bench/search_corpus_tool" "$entries" "$work/corpus.json"
-  node "$root/bench/search_reference.mjs" "$work/corpus.json" "$([ "$entries" -le 10000 ] && echo 5 || echo 3)"
+  "$build/bench/search_corpus_tool" "$entries" "$search_work/corpus.json"
+  node "$root/bench/search_reference.mjs" "$search_work/corpus.json" "$([ "$entries" -le 10000 ] && echo 5 || echo 3)"
 done

@@ -42,6 +42,13 @@ std::optional<std::string> Request::queryParam(const std::string& name) const {
   return std::nullopt;
 }
 
+void splitTarget(std::string_view target, Request& request) {
+  target = target.substr(0, target.find('#'));
+  const auto question = target.find('?');
+  request.path = std::string(target.substr(0, question));
+  request.query = question == std::string_view::npos ? std::string() : std::string(target.substr(question + 1));
+}
+
 Response Response::json(const nlohmann::ordered_json& value, int status) {
   Response response;
   response.status = status;

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,10 @@ struct Request {
   // The value of a query parameter, percent-decoded; none when absent or malformed.
   std::optional<std::string> queryParam(const std::string& name) const;
 };
+
+// Fills request.path and request.query from a request target "/path?query#fragment"
+// (the fragment is dropped); both transports read their requests through it.
+void splitTarget(std::string_view target, Request& request);
 
 struct Response {
   int status = 200;

@@ -39,10 +39,7 @@ Options parseOptions(int argc, char** argv) {
 brivane::api::Request toRequest(const httplib::Request& in) {
   brivane::api::Request out;
   out.method = in.method;
-  const std::string& target = in.target;
-  const auto question = target.find('?');
-  out.path = target.substr(0, std::min(question, target.find('#')));
-  if (question != std::string::npos) out.query = target.substr(question + 1, target.find('#', question) - question - 1);
+  brivane::api::splitTarget(in.target, out);
   for (const auto& [name, value] : in.headers) {
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -76,3 +76,25 @@ TEST(Router, QueryParametersAreDecoded) {
 
 }  // namespace
 }  // namespace brivane::api
+
+namespace brivane::api {
+namespace {
+
+TEST(SplitTarget, SeparatesPathAndQueryAndDropsTheFragment) {
+  struct Case {
+    const char* target;
+    const char* path;
+    const char* query;
+  };
+  for (const Case& c : {Case{"/", "/", ""}, Case{"/api/host/version?x=1&y=%20", "/api/host/version", "x=1&y=%20"},
+                        Case{"/index.html#top", "/index.html", ""}, Case{"/a%2Fb?q=1#frag?x", "/a%2Fb", "q=1"},
+                        Case{"/?", "/", ""}}) {
+    Request request;
+    splitTarget(c.target, request);
+    EXPECT_EQ(request.path, c.path) << c.target;
+    EXPECT_EQ(request.query, c.query) << c.target;
+  }
+}
+
+}  // namespace
+}  // namespace brivane::api

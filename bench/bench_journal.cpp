@@ -1,0 +1,77 @@
+#include "bench_journal.hpp"
+
+#include <random>
+
+#include "store/generate_id.hpp"
+#include "store/journal_database.hpp"
+
+namespace brivane::bench {
+namespace {
+
+const std::string kParagraph =
+    "Ce matin, la lumière entrait doucement par la fenêtre de la cuisine et le café avait ce goût "
+    "amer que j’aime tant. J’ai repensé à la promenade d’hier au bord de la rivière, aux enfants qui "
+    "jouaient près du pont et à la conversation avec Élise sur nos projets d’été. ";
+
+std::string benchContent(std::mt19937& random) {
+  std::string content;
+  while (content.size() < 1700) content += kParagraph;
+  return content + std::to_string(random());
+}
+
+store::Entry benchEntry(std::mt19937& random, int index) {
+  store::Entry entry;
+  entry.id = store::generateId();
+  entry.title = "Journée " + std::to_string(index);
+  entry.content = benchContent(random);
+  entry.dateCreated = 1640995200000 + static_cast<store::TimeMs>(random() % (3LL * 365 * 86400)) * 1000;
+  entry.dateModified = entry.dateCreated + 60000;
+  if (random() % 10 != 0) entry.folderId = benchFolderId(static_cast<int>(random() % kBenchFolders));
+  for (int t = 0; t < 3; ++t) entry.tags.push_back(benchTagId(static_cast<int>(random() % kBenchTags)));
+  if (random() % 4 != 0) entry.mood = store::kMoods[random() % 8];
+  entry.weather = store::WeatherSnapshot{
+      .temp = 14, .description = "Ciel dégagé", .icon = "01d", .city = "Lyon", .fetchedAt = entry.dateCreated};
+  entry.location = store::PlaceInfo{.city = "Lyon", .country = "FR", .lat = 45.764043, .lon = 4.835659};
+  return entry;
+}
+
+void fillJournal(const std::filesystem::path& file, int entries) {
+  store::JournalDatabase journal(file);
+  std::mt19937 random(42);
+  for (int i = 0; i < kBenchFolders; ++i) {
+    journal.saveFolder(store::Folder{
+        .id = benchFolderId(i), .name = "Dossier " + std::to_string(i), .color = "#3b82f6", .createdAt = 1});
+  }
+  for (int i = 0; i < kBenchTags; ++i) {
+    journal.saveTag(store::Tag{.id = benchTagId(i), .name = "étiquette " + std::to_string(i)});
+  }
+  for (int i = 0; i < entries; ++i) journal.saveEntry(benchEntry(random, i));
+}  // closing the journal folds its write-ahead log into the file
+
+}  // namespace
+
+std::string benchFolderId(int index) { return "folder-" + std::to_string(index); }
+std::string benchTagId(int index) { return "tag-" + std::to_string(index); }
+
+std::filesystem::path journalTemplate(const std::filesystem::path& cacheDir, int entries) {
+  const std::filesystem::path file = cacheDir / ("journal-" + std::to_string(entries) + ".sqlite3");
+  if (std::filesystem::exists(file)) return file;
+  const std::filesystem::path scratchRoot =
+      std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  const std::filesystem::path scratch = scratchRoot / ("brivane-bench-" + store::generateId());
+  fillJournal(scratch / "brivane.sqlite3", entries);
+  std::filesystem::create_directories(cacheDir);
+  std::filesystem::copy_file(scratch / "brivane.sqlite3", file);
+  std::filesystem::remove_all(scratch);
+  return file;
+}
+
+std::filesystem::path copyJournal(const std::filesystem::path& templateFile, const std::filesystem::path& dataDir) {
+  std::filesystem::remove_all(dataDir);
+  std::filesystem::create_directories(dataDir);
+  const std::filesystem::path file = dataDir / "brivane.sqlite3";
+  std::filesystem::copy_file(templateFile, file);
+  return file;
+}
+
+}  // namespace brivane::bench

@@ -1,0 +1,44 @@
+#pragma once
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace brivane {
+
+// How long a request may wait. A server that accepts no connection, or stops sending and
+// receiving, must not hold its caller for ever.
+struct HttpTimeLimits {
+  std::chrono::seconds connect{20};
+  std::chrono::seconds stall{60};  // no byte moved for this long ends the request
+};
+
+struct HttpRequest {
+  std::string method;  // GET, PUT, DELETE, or any other (MKCOL, PROPFIND)
+  std::string url;
+  std::vector<std::pair<std::string, std::string>> headers;  // sent in this order
+  std::optional<std::string> body;
+  HttpTimeLimits limits;
+};
+
+struct HttpResponse {
+  long status = 0;
+  std::string body;
+};
+
+// The request could not be made or got no complete answer: the address cannot be read, the
+// host is unknown, the connection was refused, cut or timed out, the certificate was refused.
+// The message names the method and the address without its user information and query.
+class HttpTransportError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Sends one request over HTTP or HTTPS and returns the answer, whatever its status. Redirects are
+// not followed (credentials never travel to another address), certificates are always verified,
+// and an address without a scheme is taken as HTTPS. Throws HttpTransportError.
+HttpResponse sendHttpRequest(const HttpRequest& request);
+
+}  // namespace brivane

@@ -1,0 +1,10 @@
+// The application's process entry. It reads no command-line arguments and no environment
+// variables of its own.
+#include "host/app_window.hpp"
+#include "host/run_host.hpp"
+
+int main() {
+  brivane::host::runHost({.runApplication = [](const brivane::host::HostConfig& config) {
+    brivane::host::runAppWindow(config, brivane::host::windowVariant());
+  }});
+}

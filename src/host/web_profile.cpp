@@ -1,0 +1,28 @@
+#include "host/web_profile.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace brivane::host {
+
+std::filesystem::path dataFolder(const HostConfig& config) {
+  const std::filesystem::path folder = std::filesystem::path(g_get_user_data_dir()) / config.applicationId;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw std::runtime_error("cannot create the data folder " + folder.string() + ": " + error.message());
+  return folder;
+}
+
+WebKitWebContext* createWebContext(const std::filesystem::path& dataFolder) {
+  const std::string data = (dataFolder / "web-profile").string();
+  const std::string cache = (dataFolder / "web-cache").string();
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  return context;
+}
+
+}  // namespace brivane::host

@@ -1,0 +1,20 @@
+#pragma once
+// Where the journal and the web engine's profile live, and the web context that keeps that
+// profile between runs.
+#include <filesystem>
+
+#include "host/host_config.hpp"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace brivane::host {
+
+// $XDG_DATA_HOME/<application identifier>/ (by default ~/.local/share/...), created when
+// missing. It never changes between versions, or the journal kept under it is no longer found.
+std::filesystem::path dataFolder(const HostConfig& config);
+
+// A web context whose storage and caches are kept under the data folder between runs; the web
+// view never runs in a private, non-persistent mode. Owned by the caller.
+WebKitWebContext* createWebContext(const std::filesystem::path& dataFolder);
+
+}  // namespace brivane::host

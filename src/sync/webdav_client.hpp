@@ -1,0 +1,83 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/http_client.hpp"
+#include "sync/multistatus.hpp"
+#include "sync/webdav_error.hpp"
+
+namespace brivane::sync {
+
+struct WebDavConfig {
+  std::string baseUrl;   // the server address as the user entered it
+  std::string username;
+  std::string password;  // held in memory only, never written to an error or a log
+  // The server's WebDAV path for the user; when absent it is derived from baseUrl.
+  std::optional<std::string> davPath;
+};
+
+struct ConnectionTestResult {
+  bool ok = false;
+  std::optional<std::string> error;  // when ok is false
+};
+
+struct RequestOptions {
+  std::vector<long> expectStatus{200, 201, 204, 207};
+  std::vector<std::pair<std::string, std::string>> headers;  // after Authorization
+  std::optional<std::string> body;
+};
+
+// A client of the WebDAV protocol with HTTP Basic authentication, confined to the program's
+// folder "Brivane" on a Nextcloud or ownCloud server. Every operation is one blocking request;
+// the client holds no mutable state, so one client may serve several threads.
+//
+// Failures: WebDAVError when the server answers with a status the operation does not accept;
+// HttpTransportError when no answer comes; CredentialsEncodingError when the credentials
+// cannot be sent; the JSON or XML reader's error when an answer cannot be read.
+class WebDavClient {
+ public:
+  explicit WebDavClient(WebDavConfig config, HttpTimeLimits limits = {});
+
+  const WebDavConfig& config() const { return config_; }
+  // The absolute address of the program's folder on the server.
+  const std::string& rootPath() const { return rootPath_; }
+  std::string authHeader() const;
+
+  // Sends method to rootPath + path (paths begin with "/") and returns the answer when its status
+  // is accepted.
+  HttpResponse request(const std::string& method, const std::string& path, const RequestOptions& options = {}) const;
+
+  void mkdir(const std::string& path) const;  // 405 (the folder exists) is no failure
+  void mkdirRoot() const;
+  void ensureStructure() const;  // the program's folder, then /entries, then /photos
+  // The value as JSON indented by two spaces, UTF-8 unescaped, numbers as JavaScript writes them.
+  void putJSON(const std::string& path, const nlohmann::ordered_json& value) const;
+  // mediaType: the bytes' media type; application/octet-stream when empty.
+  void putBlob(const std::string& path, std::string_view bytes, std::string_view mediaType = {}) const;
+  std::optional<nlohmann::ordered_json> getJSON(const std::string& path) const;  // none on 404
+  std::optional<std::string> getBlob(const std::string& path) const;            // none on 404
+  void deleteFile(const std::string& path) const;  // the DELETE operation; 404 (already gone) is no failure
+  std::vector<RemoteItem> list(const std::string& path) const;
+  // Checks the address and the credentials against the user's Nextcloud-style WebDAV root.
+  // Never fails: the outcome is in the result.
+  ConnectionTestResult testConnection() const;
+
+ private:
+  HttpResponse send(const std::string& method, const std::string& url,
+                    std::vector<std::pair<std::string, std::string>> headers,
+                    std::optional<std::string> body) const;
+
+  WebDavConfig config_;
+  HttpTimeLimits limits_;
+  std::string rootPath_;
+};
+
+// The connection test's verdict on an answer of the given status (0: an answer without one).
+ConnectionTestResult connectionTestResultFor(long status);
+
+}  // namespace brivane::sync

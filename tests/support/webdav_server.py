@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""A WebDAV server for tests: Apache httpd with mod_dav on 127.0.0.1, laid out like Nextcloud.
+
+Usage: webdav_server.py [--user NAME:PASSWORD]... [--locked NAME:PASSWORD]...
+                        [--deny PATH]... [--full PATH]... [--moved PATH]... [--tls]
+
+Everything lives in a fresh temporary folder: Apache's configuration, its logs, one password
+file and one data folder per user. Each user's folder is served, with Basic authentication for
+that user only, at /remote.php/dav/files/{NAME} (the name percent-encoded in requests, as
+clients write it); the legacy /remote.php/webdav serves the first user's folder. Under both
+paths, every --deny PATH (relative to the user's folder, such as Brivane/denied) is refused
+with 403, every --full PATH answers 507 with the body text QUOTA_TEXT, as a server whose
+quota is used up, and every --moved PATH redirects (302) to /elsewhere on the same server.
+A --locked user has a password but their folder is refused with 403, as a suspended account.
+The folders of unknown users answer 404. With --tls the server speaks HTTPS only, with a
+self-signed certificate that no client trusts.
+
+User names and passwords may hold any character of ISO-8859-1: Basic credentials are compared
+as ISO-8859-1 bytes, as browsers and the Brivane client send them.
+
+The script prints the base address (http://127.0.0.1:PORT, or https://) on one line once the server answers,
+then keeps it running until its standard input closes (the test that started it ended, even by
+a crash) or it gets SIGTERM or SIGINT; it then stops Apache by its process id and removes the
+temporary folder.
+"""
+import argparse
+import ctypes
+import http.client
+import os
+import pwd
+import shutil
+import signal
+import socket
+import ssl
+import subprocess
+import sys
+import tempfile
+import time
+
+APACHE = "/usr/sbin/apache2"
+HTPASSWD = "/usr/bin/htpasswd"
+MODULES = "/usr/lib/apache2/modules"
+QUOTA_TEXT = "Quota exceeded: the user's storage is full."
+WORKER_USER = "www-data"  # Apache refuses to serve as root; its workers switch to this account
+OPENSSL = "/usr/bin/openssl"
+MODULE_NAMES = ["mpm_prefork", "authn_core", "authn_file", "authz_core", "authz_user",
+                "auth_basic", "alias", "dav", "dav_fs"]
+
+
+def parse_users(parser, texts, locked):
+    users = []
+    for text in texts:
+        name, colon, password = text.partition(":")
+        if not colon or not name:
+            parser.error("a user is given as NAME:PASSWORD")
+        if any(c in name for c in '"\\\n/'):
+            parser.error("a user name may not hold a quote, a backslash, a slash or a line break")
+        users.append({"name": name, "password": password, "locked": locked})
+    return users
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--user", action="append", default=[], metavar="NAME:PASSWORD")
+    parser.add_argument("--locked", action="append", default=[], metavar="NAME:PASSWORD")
+    parser.add_argument("--deny", action="append", default=[], metavar="PATH")
+    parser.add_argument("--full", action="append", default=[], metavar="PATH")
+    parser.add_argument("--moved", action="append", default=[], metavar="PATH")
+    parser.add_argument("--tls", action="store_true")
+    arguments = parser.parse_args()
+    arguments.users = (parse_users(parser, arguments.user or ["brivane:brivane-password"], False)
+                       + parse_users(parser, arguments.locked, True))
+    return arguments
+
+
+def quoted(text):
+    if '"' in text or "\n" in text:
+        raise ValueError("no quotes or line breaks in configuration values: " + text)
+    return '"' + text + '"'
+
+
+def write_password_file(path, name, password):
+    # Credentials arrive as ISO-8859-1 bytes; the file must hold the same bytes.
+    subprocess.run([HTPASSWD, "-c", "-b", "-B", path.encode(), name.encode("latin-1"),
+                    password.encode("latin-1")], check=True, capture_output=True)
+    os.chmod(path, 0o644)
+
+
+def user_section(index, user, folder, password_file, arguments, scheme, port):
+    url_paths = ["/remote.php/dav/files/" + user["name"]] + (["/remote.php/webdav"] if index == 0 else [])
+    lines = [f"Alias {quoted(url_path)} {quoted(folder)}" for url_path in url_paths]
+    lines += [
+        f"<Directory {quoted(folder)}>",
+        "  Dav On",
+        "  AuthType Basic",
+        f"  AuthName {quoted('Brivane test ' + str(index))}",
+        "  AuthBasicProvider file",
+        f"  AuthUserFile {quoted(password_file)}",
+        "  Require valid-user",
+        "</Directory>",
+    ]
+    denied = [""] if user["locked"] else arguments.deny
+    for url_path in url_paths:
+        for path in denied:
+            location = url_path + ("/" + path if path else "")
+            lines += [f"<Location {quoted(location)}>", "  Require all denied", "</Location>"]
+        for path in arguments.full:
+            lines.append(f"Redirect 507 {quoted(url_path + '/' + path)}")
+        for path in arguments.moved:
+            lines.append(f"Redirect 302 {quoted(url_path + '/' + path)} {scheme}://127.0.0.1:{port}/elsewhere")
+    return lines
+
+
+def tls_lines(root):
+    certificate, key = root + "/tls/certificate.pem", root + "/tls/key.pem"
+    subprocess.run([OPENSSL, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                    "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                    "-keyout", key, "-out", certificate], check=True, capture_output=True)
+    return [f"LoadModule ssl_module {MODULES}/mod_ssl.so", "SSLEngine on",
+            f"SSLCertificateFile {quoted(certificate)}", f"SSLCertificateKeyFile {quoted(key)}"]
+
+
+def write_configuration(root, port, arguments):
+    as_root = os.geteuid() == 0
+    scheme = "https" if arguments.tls else "http"
+    lines = [
+        f"ServerRoot {quoted(root)}",
+        f"Listen 127.0.0.1:{port}",
+        "ServerName 127.0.0.1",
+        f"PidFile {quoted(root + '/run/httpd.pid')}",
+        f"DefaultRuntimeDir {quoted(root + '/run')}",
+        f"ErrorLog {quoted(root + '/logs/error.log')}",
+        "LogLevel warn",
+    ]
+    lines += [f"LoadModule {name}_module {MODULES}/mod_{name}.so" for name in MODULE_NAMES]
+    if arguments.tls:
+        lines += tls_lines(root)
+    if as_root:
+        lines += [f"User {WORKER_USER}", f"Group {WORKER_USER}"]
+    lines += [
+        "StartServers 1", "MinSpareServers 1", "MaxSpareServers 2", "MaxRequestWorkers 4",
+        "KeepAlive Off",
+        f"DavLockDB {quoted(root + '/run/davlock')}",
+        f"DocumentRoot {quoted(root + '/empty')}",
+        "<Directory />", "  Require all denied", "</Directory>",
+        # Paths of unknown users answer 404, as on a server where the user has no folder.
+        f"<Directory {quoted(root + '/empty')}>", "  Dav On",
+        "  <LimitExcept GET HEAD OPTIONS PROPFIND>", "    Require all denied", "  </LimitExcept>",
+        "</Directory>",
+        f'ErrorDocument 507 "{QUOTA_TEXT}',
+    ]
+    for index, user in enumerate(arguments.users):
+        folder = f"{root}/data/u{index}"
+        password_file = f"{root}/users/u{index}.htpasswd"
+        os.makedirs(folder)
+        write_password_file(password_file, user["name"], user["password"])
+        lines += user_section(index, user, folder, password_file, arguments, scheme, port)
+    if as_root:
+        worker = pwd.getpwnam(WORKER_USER)
+        for path in [root + "/run"] + [f"{root}/data/u{i}" for i in range(len(arguments.users))]:
+            os.chown(path, worker.pw_uid, worker.pw_gid)
+    with open(root + "/httpd.conf", "w", encoding="utf-8") as config:
+        config.write("\n".join(lines) + "\n")
+    return f"{scheme}://127.0.0.1:{port}"
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def stop_with_parent():
+    # Should this script be killed outright, Apache still stops.
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def answers(base_address):
+    host_port = base_address.split("://", 1)[1]
+    try:
+        if base_address.startswith("https"):
+            connection = http.client.HTTPSConnection(host_port, timeout=2,
+                                                     context=ssl._create_unverified_context())
+        else:
+            connection = http.client.HTTPConnection(host_port, timeout=2)
+        connection.request("GET", "/")
+        connection.getresponse().read()
+        connection.close()
+        return True
+    except OSError:
+        return False
+
+
+def start_apache(root, arguments):
+    """Starts Apache on a free port (another one when that port was taken meanwhile)."""
+    for _ in range(10):
+        for folder in ["run", "logs", "data", "users", "empty", "tls"]:
+            shutil.rmtree(f"{root}/{folder}", ignore_errors=True)
+            os.makedirs(f"{root}/{folder}")
+        base_address = write_configuration(root, free_port(), arguments)
+        with open(root + "/logs/startup.log", "wb") as startup_log:
+            apache = subprocess.Popen([APACHE, "-f", root + "/httpd.conf", "-DFOREGROUND"],
+                                      stdin=subprocess.DEVNULL, stdout=startup_log,
+                                      stderr=subprocess.STDOUT, preexec_fn=stop_with_parent,
+                                      # Apache signals its whole process group when it stops.
+                                      start_new_session=True)
+        deadline = time.monotonic() + 30
+        while apache.poll() is None and time.monotonic() < deadline:
+            if answers(base_address):
+                return apache, base_address
+            time.sleep(0.05)
+        stop_apache(apache)
+        logs = read_logs(root)
+        if "Address already in use" not in logs:
+            raise RuntimeError("Apache did not start:\n" + logs)
+    raise RuntimeError("Apache found no free port")
+
+
+def read_logs(root):
+    text = ""
+    for name in ["startup.log", "error.log"]:
+        try:
+            with open(f"{root}/logs/{name}", encoding="utf-8", errors="replace") as log:
+                text += log.read()
+        except FileNotFoundError:
+            pass
+    return text
+
+
+def stop_apache(apache):
+    if apache.poll() is None:
+        os.kill(apache.pid, signal.SIGTERM)
+        try:
+            apache.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            os.kill(apache.pid, signal.SIGKILL)
+            apache.wait()
+
+
+def main():
+    arguments = parse_arguments()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    # Apache's workers run as another account when started by root and must reach the data:
+    # /tmp is open to every account, whatever TMPDIR names.
+    root = tempfile.mkdtemp(prefix="brivane-webdav-", dir="/tmp" if os.geteuid() == 0 else None)
+    os.chmod(root, 0o755)
+    apache = None
+    try:
+        apache, base_address = start_apache(root, arguments)
+        print(base_address, flush=True)
+        while sys.stdin.buffer.read(65536):
+            pass
+    except KeyboardInterrupt:
+        pass
+    finally:
+        if apache is not None:
+            stop_apache(apache)
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,141 @@
+// Starts the application window for the desktop tests, on its own data folder: under WebDriver
+// (the automation build, started by WebKitWebDriver) or directly (the product binary), and
+// closes it the way the user does, with a real WM_DELETE_WINDOW message.
+import { execFile, spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { repoRoot } from './devserver';
+import { newSession, startWebDriver, type WebDriverService, type WebDriverSession } from './webdriver';
+
+export const productBinary = join(repoRoot, 'build/brivane');
+export const automationBinary = join(repoRoot, 'build/brivane-automation');
+const sendWmDelete = join(repoRoot, 'build/tests/send-wm-delete');
+/** The data folder's name under XDG_DATA_HOME (the application identifier). */
+export const applicationId = 'app.brivane.journal';
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** A fresh XDG_DATA_HOME; pass it to several starts to test what survives a restart. */
+export function freshDataHome(): string {
+  return mkdtempSync(join(tmpdir(), 'brivane-desktop-'));
+}
+
+function isRunning(pid: number): boolean {
+  try {
+    return !/^\d+ \(.*\) Z/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
+  } catch {
+    return false;
+  }
+}
+
+async function waitUntilEnded(pid: number, timeoutMs = 30_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  while (isRunning(pid)) {
+    if (Date.now() > deadline) throw new Error(`process ${pid} is still running ${timeoutMs} ms after the close`);
+    await sleep(50);
+  }
+}
+
+/** The child of `parent` running `binary`, once it exists. */
+async function childRunning(parent: number, binary: string, timeoutMs = 30_000): Promise<number> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    for (const entry of readdirSync('/proc')) {
+      if (!/^\d+$/.test(entry)) continue;
+      try {
+        const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+        const parentPid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+        if (parentPid === parent && readlinkSync(`/proc/${entry}/exe`) === binary) return Number(entry);
+      } catch {
+        // The process ended while we looked.
+      }
+    }
+    if (Date.now() > deadline) throw new Error(`${binary} did not start`);
+    await sleep(50);
+  }
+}
+
+/**
+ * Asks the window of process `pid` to close, as the window manager does when the user clicks
+ * the close button. Retries until the window exists.
+ */
+export async function sendCloseRequest(pid: number, timeoutMs = 30_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const status = await new Promise<number>((resolve) => {
+      execFile(sendWmDelete, [String(pid)], (error) => resolve(error ? Number(error.code ?? 1) : 0));
+    });
+    if (status === 0) return;
+    if (status !== 1 || Date.now() > deadline) throw new Error(`cannot ask the window of ${pid} to close (status ${status})`);
+    await sleep(100);
+  }
+}
+
+export interface DesktopApp {
+  session: WebDriverSession;
+  /** XDG_DATA_HOME of this run. */
+  dataHome: string;
+  /** The application process. */
+  pid: number;
+  /** Closes the window with WM_DELETE_WINDOW and waits until the process has ended. */
+  close(): Promise<void>;
+  /** Ends what is still running; removes the data folder unless it was given. */
+  stop(): Promise<void>;
+}
+
+/**
+ * Starts the automation build under WebKitWebDriver and waits until the interface has loaded.
+ * Given `dataHome`, reuses it (and leaves it in place on stop).
+ */
+export async function startDesktopApp(options: { dataHome?: string } = {}): Promise<DesktopApp> {
+  const dataHome = options.dataHome ?? freshDataHome();
+  const ownsDataHome = options.dataHome === undefined;
+  let driver: WebDriverService | undefined;
+  let pid = 0;
+  const stop = async () => {
+    if (pid && isRunning(pid)) {
+      process.kill(pid, 'SIGTERM');
+      await waitUntilEnded(pid);
+    }
+    await driver?.stop();
+    if (ownsDataHome) rmSync(dataHome, { recursive: true, force: true });
+  };
+  try {
+    driver = await startWebDriver({ ...process.env, XDG_DATA_HOME: dataHome });
+    const session = await newSession(driver, automationBinary);
+    pid = await childRunning(driver.process.pid!, automationBinary);
+    await session.waitFor("return document.readyState === 'complete'");
+    return {
+      session,
+      dataHome,
+      pid,
+      async close() {
+        await sendCloseRequest(pid);
+        await waitUntilEnded(pid);
+      },
+      stop,
+    };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
+
+export interface LaunchedApp {
+  child: ChildProcess;
+  /** The exit status, or the signal that ended the process. */
+  exited: Promise<{ code: number | null; signal: NodeJS.Signals | null }>;
+  stderr(): string;
+}
+
+/** Starts the product binary directly, as the user does, on `dataHome`. */
+export function launchApp(dataHome: string): LaunchedApp {
+  const child = spawn(productBinary, [], { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, XDG_DATA_HOME: dataHome } });
+  let stderr = '';
+  child.stderr!.on('data', (chunk: Buffer) => (stderr += chunk.toString()));
+  const exited = new Promise<{ code: number | null; signal: NodeJS.Signals | null }>((resolve) =>
+    child.once('exit', (code, signal) => resolve({ code, signal })),
+  );
+  return { child, exited, stderr: () => stderr };
+}
