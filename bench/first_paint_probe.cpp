@@ -2,6 +2,7 @@
 // as shipped, plus one line on standard output once the page's first frame is painted:
 //   first-paint <milliseconds since the Unix epoch>
 // brivane-bench-blank loads an empty page in the same web view: the floor of the figures.
+// brivane-bench-first-entry prints the line once the workspace shows an entry's title instead.
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -11,9 +12,20 @@
 namespace brivane::host {
 namespace {
 
+#ifdef BRIVANE_BENCH_FIRST_ENTRY
+// Checked every frame from the load event until an entry's title is shown, then two frames more.
+constexpr const char* kAfterFirstFrame =
+    "await new Promise((resolve) => {"
+    "  const shown = () => document.querySelector('input[placeholder=\"Titre de l\\'entrée\"]')?.value;"
+    "  const check = () => shown() ? requestAnimationFrame(() => requestAnimationFrame(resolve))"
+    "                              : requestAnimationFrame(check);"
+    "  check();"
+    "});";
+#else
 // Two animation frames after the load event: the frame that shows the loaded page is drawn.
 constexpr const char* kAfterFirstFrame =
     "await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));";
+#endif
 
 void onPainted(GObject* view, GAsyncResult* result, gpointer) {
   const gint64 now = g_get_real_time();

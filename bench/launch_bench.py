@@ -1,5 +1,8 @@
 """Launch benchmark of the application window (see launch_bench.sh).
 
+The third probe opens a journal of 10,000 entries and reports when the workspace shows the first
+entry's title, to compare with the empty page's floor.
+
 Each run starts a launch probe (the host plus a line at the first paint) on a data folder kept
 for that probe, waits for "first-paint <epoch ms>", lets the processes settle for a second,
 sums the PSS of the probe and all its descendants (WebKit's web and network processes), then
@@ -78,8 +81,10 @@ def one_run(binary, data_home):
     return first_paint_ms, pss, len(processes)
 
 
-def measure(binary, runs):
+def measure(binary, runs, journal_entries=0):
     with tempfile.TemporaryDirectory(prefix="brivane-bench-") as data_home:
+        if journal_entries:
+            put_journal(os.path.dirname(binary), journal_entries, data_home)
         one_run(binary, data_home)
         results = [one_run(binary, data_home) for _ in range(runs)]
     times = [r[0] for r in results]
@@ -87,13 +92,25 @@ def measure(binary, runs):
     return statistics.median(times), statistics.median(memory) / 1024, results[0][2]
 
 
+def put_journal(build, entries, data_home):
+    """The benchmark journal of `entries` entries as the application's journal in `data_home`."""
+    cache = os.environ.get("BRIVANE_BENCH_DATA", os.path.join(build, "bench-data"))
+    data_dir = os.path.join(data_home, "app.brivane.journal")
+    subprocess.run([os.path.join(build, "brivane-bench-journal"), str(entries), cache, data_dir], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
 def main():
     build, runs = sys.argv[1], int(sys.argv[2])
-    rows = [("interface (brivane://app/)", "brivane-bench-interface"), ("empty page (floor)", "brivane-bench-blank")]
+    rows = [
+        ("interface (brivane://app/)", "brivane-bench-interface", 0),
+        ("empty page (floor)", "brivane-bench-blank", 0),
+        ("10,000 entries: first entry", "brivane-bench-first-entry", 10_000),
+    ]
     print(f"median of {runs} runs after one warm-up run")
     print(f"{'page':28} {'first paint':>12} {'PSS, all processes':>20} {'processes':>10}")
-    for label, name in rows:
-        first_paint, pss_mib, count = measure(os.path.join(build, name), runs)
+    for label, name, entries in rows:
+        first_paint, pss_mib, count = measure(os.path.join(build, name), runs, entries)
         print(f"{label:28} {first_paint:>9.0f} ms {pss_mib:>16.1f} MiB {count:>10}")
 
 

@@ -30,3 +30,12 @@ for entries in 10000 100000; do
   "$build/bench/search_corpus_tool" "$entries" "$search_work/corpus.json"
   node "$root/bench/search_reference.mjs" "$search_work/corpus.json" "$([ "$entries" -le 10000 ] && echo 5 || echo 3)"
 done
+echo "== workspace: first entry shown and list reloads with 10,000 entries (Chromium, devserver)"
+node "$root/bench/workspace_load.mjs" "$build"
+
+echo "== export: ZIP writer against plain DEFLATE level 6, Markdown rendering (Google Benchmark, core)"
+"$build/bench/export_bench"
+
+echo "== export: complete export of 10,000 entries and 500 photos of 2 MB (whole flow)"
+"$build/bench/export_flow" prepare "$BRIVANE_BENCH_DATA/export"
+"$build/bench/export_flow" export "$BRIVANE_BENCH_DATA/export"

@@ -1,6 +1,8 @@
 #include "api/routes.hpp"
 
+#include "api/export_routes.hpp"
 #include "api/host_routes.hpp"
+#include "api/job_routes.hpp"
 #include "api/store_routes.hpp"
 #include "api/search_routes.hpp"
 
@@ -11,6 +13,8 @@ Router makeRouter(Services& services) {
   registerHostRoutes(router, services);
   registerStoreRoutes(router, services);
   registerSearchRoutes(router, services);
+  registerJobRoutes(router, services);
+  registerExportRoutes(router, services);
   return router;
 }
 

@@ -2,6 +2,8 @@
 // The core services the host creates once at start-up and hands to the Router.
 #include <filesystem>
 
+#include "common/job_registry.hpp"
+#include "export/download_file.hpp"
 #include "store/journal_database.hpp"
 #include "workspace/search_service.hpp"
 
@@ -18,6 +20,10 @@ struct Services {
   store::JournalDatabase journal;
   // Built from the journal when the workspace first asks for it; goes before the journal.
   workspace::SearchService search;
+  // Where exports are saved: the user's download folder.
+  std::filesystem::path downloadDir = exporting::userDownloadDir();
+  // Long work followed by the page. Last: its running jobs stop before the services they use go.
+  JobRegistry jobs;
 
  private:
   std::vector<workspace::SearchRecord> searchRecords() {

@@ -73,14 +73,16 @@ int main(int argc, char** argv) {
   httplib::Server server;
   server.set_payload_max_length(brivane::api::kMaxRequestBody + 1);
   const auto handler = [&router](const httplib::Request& in, httplib::Response& out) {
-    const brivane::api::Response answer = router.handle(toRequest(in));
+    brivane::api::Response answer = router.handle(toRequest(in));
     out.status = answer.status;
     std::string contentType = "application/octet-stream";
     for (const auto& [name, value] : answer.headers) {
       if (name == "Content-Type") contentType = value;
       else out.set_header(name, value);
     }
-    out.set_content(answer.body, contentType);
+    // Moved rather than copied with set_content: journal lists run to tens of megabytes.
+    out.body = std::move(answer.body);
+    out.set_header("Content-Type", contentType);
   };
   server.Get(".*", handler);
   server.Post(".*", handler);

@@ -70,7 +70,8 @@ Asset resolveAsset(std::string_view requestPath, std::span<const AssetEntry> tab
   if (entry == nullptr) entry = findAsset(table, path + "/index.html");
   if (entry == nullptr) entry = findAsset(table, std::string(kDocument));
   if (entry == nullptr) throw std::logic_error("the asset table has no interface document");
-  const bool isDocument = entry->path == "/" + std::string(kDocument);
+  // Compared without building "/index.html": GCC 12 at -O3 reports a false -Wrestrict there.
+  const bool isDocument = entry->path.starts_with('/') && entry->path.substr(1) == kDocument;
   return Asset{brotliDecompress(entry->compressed), contentTypeFor(path, isDocument)};
 }
 

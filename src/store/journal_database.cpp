@@ -37,6 +37,16 @@ void putEntry(SqliteConnection& db, const Entry& entry) {
   }
 }
 
+// A cascade's change to a stored entry: the record again, and the folderId column (its only
+// indexed field a cascade changes). The other indexes and the tags index stay as they are.
+void rewriteEntry(SqliteConnection& db, const Entry& entry) {
+  db.prepare("UPDATE entries SET folderId = ?2, record = ?3 WHERE id = ?1")
+      .bind(1, entry.id)
+      .bindOptional(2, entry.folderId)
+      .bind(3, writeJson(toJson(entry)))
+      .run();
+}
+
 std::optional<Entry> readEntry(SqliteConnection& db, const std::string& id) {
   Statement statement = db.prepare("SELECT record FROM entries WHERE id = ?1");
   statement.bind(1, id);
@@ -208,11 +218,21 @@ std::vector<Entry> JournalDatabase::getEntries(const EntryFilter& filter) {
 
 std::string JournalDatabase::getEntriesJson(const EntryFilter& filter) {
   return withConnection([&](SqliteConnection& db) {
-    std::string json = "[";
+    // The records first, then one allocation for the whole array: growing a string of many
+    // megabytes step by step costs far more (fresh pages at every doubling) than the copies.
+    std::vector<std::string> records;
+    std::size_t size = 2;
     forEachEntryRecord(db, filter, [&](std::string_view record) {
+      records.emplace_back(record);
+      size += record.size() + 1;
+    });
+    std::string json;
+    json.reserve(size);
+    json += '[';
+    for (const std::string& record : records) {
       if (json.size() > 1) json += ',';
       json += record;
-    });
+    }
     json += ']';
     return json;
   });
@@ -264,7 +284,7 @@ void JournalDatabase::deleteFolder(const std::string& id) {
     Transaction transaction(db);
     for (Entry& entry : readEntries(db, "SELECT record FROM entries WHERE folderId = ?1", id)) {
       entry.folderId.reset();
-      putEntry(db, entry);
+      rewriteEntry(db, entry);
     }
     db.prepare("DELETE FROM folders WHERE id = ?1").bind(1, id).run();
     transaction.commit();
@@ -285,12 +305,13 @@ void JournalDatabase::deleteTag(const std::string& id) {
   withConnection([&](SqliteConnection& db) {
     Transaction transaction(db);
     // The tags index holds every entry that carries the tag.
-    const std::vector<Entry> tagged = readEntries(
+    std::vector<Entry> tagged = readEntries(
         db, "SELECT record FROM entries WHERE id IN (SELECT entryId FROM entry_tags WHERE tagId = ?1)", id);
-    for (Entry entry : tagged) {
+    for (Entry& entry : tagged) {
       eraseAll(entry.tags, id);
-      putEntry(db, entry);
+      rewriteEntry(db, entry);
     }
+    db.prepare("DELETE FROM entry_tags WHERE tagId = ?1").bind(1, id).run();
     db.prepare("DELETE FROM tags WHERE id = ?1").bind(1, id).run();
     transaction.commit();
   });
@@ -349,7 +370,7 @@ void JournalDatabase::deletePhoto(const std::string& id) {
     const std::optional<std::string> entryId = readPhotoOwner(db, id);
     if (!entryId) return;  // unknown photo: nothing changes
     std::optional<Entry> entry = readEntry(db, *entryId);
-    if (entry && eraseAll(entry->photoIds, id)) putEntry(db, *entry);
+    if (entry && eraseAll(entry->photoIds, id)) rewriteEntry(db, *entry);
     db.prepare("DELETE FROM photos WHERE id = ?1").bind(1, id).run();
     transaction.commit();
   });

@@ -91,6 +91,12 @@ void prepareJournalConnection(SqliteConnection& connection) {
                                               nullptr, nullptr),
                    "registering brivane_lower_contains");
   connection.check(sqlite3_busy_timeout(connection.handle(), 10000), "setting the busy timeout");
+  // Entries of a few kilobytes: 8 KiB pages hold several (4 KiB pages, one each). Takes effect
+  // only on a new file, before the write-ahead log is on.
+  connection.exec("PRAGMA page_size = 8192");
+  // Reads map the file instead of copying it page by page through read calls: a list of 10k
+  // entries touches some 10k pages.
+  connection.exec("PRAGMA mmap_size = 1073741824");
   connection.exec("PRAGMA journal_mode = WAL");
   connection.exec("PRAGMA synchronous = FULL");
 

@@ -320,7 +320,15 @@ SettingsChanges settingsChangesFromJson(const Json& json) {
   if (fields.named("syncProvider")) changes.syncProvider = fields.optionalText("syncProvider");
   if (fields.named("syncConfig")) {
     changes.syncConfig = std::optional<SyncConfig>();
-    if (fields.has("syncConfig")) *changes.syncConfig = syncConfigFromJson(fields.at("syncConfig"), fields.nested("syncConfig"));
+    if (fields.has("syncConfig")) {
+      SyncConfig config = syncConfigFromJson(fields.at("syncConfig"), fields.nested("syncConfig"));
+      // The password lives in the system's credential store; the settings never take it in.
+      if (config.password) {
+        throw InvalidRecord(fields.nested("syncConfig") +
+                            ": field \"password\": the password is kept in the credential store, not in the settings");
+      }
+      *changes.syncConfig = std::move(config);
+    }
   }
   return changes;
 }

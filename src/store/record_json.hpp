@@ -39,7 +39,8 @@ Tag tagFromJson(const Json& json);
 Photo photoFromJson(const Json& json);
 Settings settingsFromJson(const Json& json);
 // Some fields of Settings; null asks to remove an optional field. The key and the fields that
-// every settings record must hold cannot be removed.
+// every settings record must hold cannot be removed; a syncConfig with a password is refused
+// (the password belongs in the credential store).
 SettingsChanges settingsChangesFromJson(const Json& json);
 EntryFilter entryFilterFromJson(const Json& json);
 

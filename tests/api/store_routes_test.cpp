@@ -109,6 +109,8 @@ TEST_F(StoreRoutes, BadRequestsAreRefusedClearlyAndStoreNothing) {
       {"PATCH", "/api/store/settings", R"({"theme":null})", 400, R"(field \"theme\": cannot be removed)"},
       {"PATCH", "/api/store/settings", R"({"autoWeather":"yes"})", 400, "expected true or false"},
       {"PATCH", "/api/store/settings", R"({"syncConfig":{"url":"x"}})", 400, R"(settings.syncConfig: field \"provider\": missing)"},
+      {"PATCH", "/api/store/settings", R"({"syncConfig":{"provider":"nextcloud","url":"x","username":"u","password":"p"}})",
+       400, "credential store"},
       {"POST", "/api/store/entries/find", R"({"tags":"t1"})", 400, "expected an array of texts"},
       {"GET", "/api/store/entries/by-date?year=2024&month=13", "", 400, "month: must lie between 1 and 12"},
       {"GET", "/api/store/entries/by-date?month=1", "", 400, "year is required"},

@@ -116,6 +116,9 @@ TEST(RecordJson, SettingsChangesNameFieldsAndRemovals) {
   EXPECT_THROW(settingsChangesFromJson(Json{{"autoWeather", "yes"}}), InvalidRecord);
   EXPECT_THROW(settingsChangesFromJson(Json{{"id", 2}}), InvalidRecord);
   EXPECT_THROW(settingsChangesFromJson(Json{{"syncConfig", {{"url", "x"}}}}), InvalidRecord);
+  EXPECT_THROW(settingsChangesFromJson(
+                   Json{{"syncConfig", {{"provider", "nextcloud"}, {"url", "x"}, {"username", "u"}, {"password", "p"}}}}),
+               InvalidRecord);
 }
 
 TEST(RecordJson, FilterTreatsEmptyFieldsAsAbsent) {

@@ -1,7 +1,9 @@
-import { render } from 'preact';
-import { App } from './App';
-import { StorageProvider, defaultAdapter } from './store/StorageProvider';
+import './styles/tokens.css';
 import './styles/global.css';
+import { render } from 'preact';
+import { I18nProvider } from './i18n/i18n_provider';
+import { StorageProvider, defaultAdapter } from './store/StorageProvider';
+import { WorkspaceView } from './workspace/workspace_view';
 
 /**
  * Interface start-up: runs once when the document has been parsed. The settings row exists
@@ -17,7 +19,9 @@ export async function bootstrapInterface(): Promise<void> {
   }
   render(
     <StorageProvider>
-      <App />
+      <I18nProvider initialLang="fr">
+        <WorkspaceView />
+      </I18nProvider>
     </StorageProvider>,
     root,
   );

@@ -65,10 +65,10 @@ describe('interface start-up and the settings row', () => {
     const server = await startDevServer({ dataDir: join(notAFolder, 'data') });
     try {
       const { page } = await openPage(browser, server.baseUrl);
-      const seeded = await page.waitForResponse((response) => response.url().endsWith('/api/store/settings/seed'));
-      expect(seeded.status()).toBe(500);
       await page.waitForLoadState('networkidle');
       expect(await page.evaluate(() => document.getElementById('root')!.innerHTML)).toBe('');
+      const seeding = await page.evaluate(async () => (await fetch('/api/store/settings/seed', { method: 'POST' })).status);
+      expect(seeding).toBe(500);
       await page.context().close();
     } finally {
       await server.stop();

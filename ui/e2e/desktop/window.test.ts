@@ -22,10 +22,11 @@ describe('the application window', () => {
       800,
       'fr',
     ]);
-    // The interface has been built and its first API call answered through the window's scheme.
-    expect(await app.session.waitFor("return document.querySelector('[data-testid=host-version]')?.textContent")).toBe(
-      'Brivane 0.1.0',
-    );
+    // The workspace has been built and its first reads answered through the window's scheme: a
+    // fresh journal shows its empty state.
+    expect(
+      await app.session.waitFor("return document.body.innerText.includes('Aucune entrée pour cette date')"),
+    ).toBe(true);
   });
 
   it('refuses to shrink below 900 × 600 and resizes freely above', async () => {

@@ -21,6 +21,8 @@ export async function openPage(
   browser: Browser,
   url: string,
   options: BrowserContextOptions = {},
+  /** Runs before the page loads (to fake the clock, for instance). */
+  beforeLoad?: (page: Page) => Promise<void>,
 ): Promise<{ page: Page; consoleErrors: string[] }> {
   const context = await browser.newContext({ locale: 'fr-FR', timezoneId: 'Europe/Paris', ...options });
   const page = await context.newPage();
@@ -29,6 +31,7 @@ export async function openPage(
     if (message.type() === 'error') consoleErrors.push(message.text());
   });
   page.on('pageerror', (error) => consoleErrors.push(error.message));
+  await beforeLoad?.(page);
   await page.goto(url);
   return { page, consoleErrors };
 }

@@ -146,6 +146,9 @@ export function createMemoryAdapter(options: MemoryAdapterOptions = {}): Storage
         if ((value === undefined || value === null) && !removableSettings.has(name)) {
           throw new Error(`settings: field "${name}": cannot be removed`);
         }
+        if (name === 'syncConfig' && (value as Settings['syncConfig'])?.password !== undefined) {
+          throw new Error('settings.syncConfig: field "password": the password is kept in the credential store');
+        }
       }
       for (const [name, value] of Object.entries(changes)) {
         if (value === undefined || value === null) delete next[name];

@@ -111,7 +111,11 @@ export function describeStorageAdapter(name: string, makeAdapter: () => Promise<
       await store.seedSettings();
       const seeded = await store.getSettings();
       expect(seeded).toMatchObject({ ...defaults, id: 1 });
-      await store.saveSettings({ syncProvider: 'nextcloud', syncConfig: { provider: 'nextcloud', url: 'https://a', username: 'u', password: 'p' } });
+      await store.saveSettings({ syncProvider: 'nextcloud', syncConfig: { provider: 'nextcloud', url: 'https://a', username: 'u' } });
+      // The password belongs in the credential store, never in the settings.
+      await expect(
+        store.saveSettings({ syncConfig: { provider: 'nextcloud', url: 'https://a', username: 'u', password: 'p' } }),
+      ).rejects.toThrow(/password/);
       await store.saveSettings({ theme: 'dark' });
       await store.saveSettings({ syncConfig: { provider: 'owncloud', url: 'https://b', username: 'v' } });
       await store.seedSettings();

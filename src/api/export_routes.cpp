@@ -1,0 +1,19 @@
+#include "api/export_routes.hpp"
+
+#include "export/export_service.hpp"
+
+namespace brivane::api {
+
+void registerExportRoutes(Router& router, Services& services) {
+  router.add("POST", "/api/export/:format", [&services](const Request&, const PathParams& params) {
+    const auto format = exporting::exportFormatFromId(params.at("format"));
+    if (!format) throw BadRequest("unknown export format " + params.at("format") + " (json, markdown or zip)");
+    const std::string jobId = services.jobs.start([&services, format = *format](JobContext& job) {
+      return nlohmann::ordered_json{
+          {"fileName", exporting::exportData(format, services.journal, services.downloadDir, job)}};
+    });
+    return Response::json({{"jobId", jobId}}, 202);
+  });
+}
+
+}  // namespace brivane::api

@@ -1,0 +1,84 @@
+#include "export/entry_markdown.hpp"
+
+#include <algorithm>
+
+#include "common/json_text.hpp"
+#include "export/local_time_format.hpp"
+
+namespace brivane::exporting {
+namespace {
+
+// A front-matter value in double quotes; only the quotes inside it are escaped.
+std::string quoted(const std::string& value) {
+  std::string result = "\"";
+  for (const char c : value) {
+    if (c == '"') result += '\\';
+    result += c;
+  }
+  return result + "\"";
+}
+
+const store::Folder* findFolder(const std::vector<store::Folder>& folders, const std::optional<std::string>& id) {
+  if (!id) return nullptr;
+  const auto found = std::find_if(folders.begin(), folders.end(), [&](const store::Folder& f) { return f.id == *id; });
+  return found == folders.end() ? nullptr : &*found;
+}
+
+// The names of the entry's tags, in the order of the tag list; unknown ids are skipped.
+std::vector<std::string> tagNames(const store::Entry& entry, const std::vector<store::Tag>& tags) {
+  std::vector<std::string> names;
+  for (const store::Tag& tag : tags) {
+    if (std::find(entry.tags.begin(), entry.tags.end(), tag.id) != entry.tags.end()) names.push_back(quoted(tag.name));
+  }
+  return names;
+}
+
+std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string result;
+  for (std::size_t i = 0; i < parts.size(); ++i) result += (i ? separator : "") + parts[i];
+  return result;
+}
+
+std::vector<std::string> frontMatter(const store::Entry& entry, const std::vector<store::Folder>& folders,
+                                     const std::vector<store::Tag>& tags) {
+  std::vector<std::string> lines{"---", "date: " + quoted(formatFrenchDateTime(entry.dateCreated))};
+  if (!entry.title.empty()) lines.push_back("title: " + quoted(entry.title));
+  if (const store::Folder* folder = findFolder(folders, entry.folderId)) lines.push_back("dossier: " + quoted(folder->name));
+  if (const auto names = tagNames(entry, tags); !names.empty()) lines.push_back("tags: [" + joined(names, ", ") + "]");
+  if (entry.mood && !entry.mood->empty()) lines.push_back("humeur: " + quoted(*entry.mood));
+  if (const auto& weather = entry.weather) {
+    lines.push_back("météo: " + quoted(std::to_string(weather->temp) + "°C, " + weather->description));
+  }
+  if (const auto& place = entry.location) {
+    lines.push_back("lieu: " + quoted(place->country.empty() ? place->city : place->city + ", " + place->country));
+    // The record always carries a latitude, so the coordinates always follow the place.
+    lines.push_back("coordonnées: " + quoted(writeJsNumber(place->lat) + ", " + writeJsNumber(place->lon)));
+  }
+  lines.push_back("---");
+  return lines;
+}
+
+}  // namespace
+
+std::string entryToMarkdown(const store::Entry& entry, const std::vector<store::Folder>& folders,
+                            const std::vector<store::Tag>& tags, const std::vector<std::string>& photoFiles) {
+  std::vector<std::string> lines = frontMatter(entry, folders, tags);
+  lines.emplace_back();
+  if (!entry.title.empty()) {
+    lines.push_back("# " + entry.title);
+    lines.emplace_back();
+  }
+  if (!entry.content.empty()) {
+    lines.push_back(entry.content);
+    lines.emplace_back();
+  }
+  if (!photoFiles.empty()) {
+    lines.push_back("---");
+    lines.emplace_back();
+    for (const std::string& file : photoFiles) lines.push_back("![Photo](photos/" + file + ")");
+    lines.emplace_back();
+  }
+  return joined(lines, "\n");
+}
+
+}  // namespace brivane::exporting

@@ -1,0 +1,16 @@
+#pragma once
+// How the journal writes a moment for people: the long French date and time, and the local
+// calendar day that names export files. Both read the process's time zone (TZ, else the system's).
+#include <string>
+
+#include "store/records.hpp"
+
+namespace brivane::exporting {
+
+// "vendredi 14 mars 2025 à 09:05": weekday, day without leading zero, month, year, 24-hour time.
+std::string formatFrenchDateTime(store::TimeMs time);
+
+// "2025-03-14": the local calendar day of the moment.
+std::string formatLocalDate(store::TimeMs time);
+
+}  // namespace brivane::exporting

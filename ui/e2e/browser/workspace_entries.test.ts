@@ -1,0 +1,149 @@
+import { describe, expect, test } from 'vitest';
+import { openPage } from '../support/browser';
+import { seedEntry, storedEntries } from '../support/journal';
+import {
+  answerNextConfirm,
+  calendarDay,
+  expectShownTitle,
+  nextButton,
+  openWorkspace,
+  previousButton,
+  workspaceShown,
+  workspaceTestBed,
+} from '../support/workspace';
+
+// 10 March 2025, 10:00 in Paris (the pages' time zone).
+const now = new Date('2025-03-10T10:00:00+01:00');
+const parisNoon = (day: number) => new Date(`2025-03-${String(day).padStart(2, '0')}T12:00:00+01:00`).getTime();
+
+describe('entries in the workspace', () => {
+  const bed = workspaceTestBed('each');
+
+  test('an empty journal shows the placeholder until the first load ends, then the empty state', async () => {
+    let releaseList: () => void = () => {};
+    const listHeld = new Promise<void>((resolve) => (releaseList = resolve));
+    const { page, consoleErrors } = await openPage(bed.browser, bed.server.baseUrl, {}, async (page) => {
+      await page.route(/\/api\/store\/entries\/find/, async (route) => {
+        await listHeld;
+        await route.continue();
+      });
+    });
+    await expect.poll(() => page.getByText('Chargement…', { exact: true }).isVisible()).toBe(true);
+    releaseList();
+    await workspaceShown(page);
+    await expect.poll(() => page.getByText('Chargement…').count()).toBe(0);
+    expect(await page.getByText('Aucune entrée pour cette date').isVisible()).toBe(true);
+    expect(await page.getByText('Créez une nouvelle entrée ou sélectionnez une date').isVisible()).toBe(true);
+    expect(await previousButton(page).count()).toBe(0);
+    expect(await nextButton(page).count()).toBe(0);
+    expect(consoleErrors).toEqual([]);
+  });
+
+  test('a new entry on a picked day is dated that day at local midnight and placed among the others by date', async () => {
+    await seedEntry(bed.server, { title: 'Quatre mars', dateCreated: parisNoon(4) });
+    await seedEntry(bed.server, { title: 'Six mars', dateCreated: parisNoon(6) });
+    const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { now });
+    await expectShownTitle(page, 'Six mars');
+    expect(await calendarDay(page, new Date(parisNoon(5))).getByText('5').count()).toBe(1);
+
+    await calendarDay(page, new Date(parisNoon(5))).click();
+    await page.getByRole('button', { name: 'Nouvelle entrée' }).click();
+    await expect.poll(async () => (await storedEntries(bed.server)).length).toBe(3);
+    const created = (await storedEntries(bed.server)).find((entry) => entry.title === '')!;
+    expect(created.dateCreated).toBe(new Date('2025-03-05T00:00:00+01:00').getTime());
+    expect(created.weather).toBeUndefined();
+    expect(created.location).toBeUndefined();
+    expect(created.folderId).toBeUndefined();
+
+    // The new entry is shown, between the 6th (newer) and the 4th (older).
+    await expectShownTitle(page, '');
+    await previousButton(page).click();
+    await expectShownTitle(page, 'Six mars');
+    await nextButton(page).click();
+    await expectShownTitle(page, '');
+    await nextButton(page).click();
+    await expectShownTitle(page, 'Quatre mars');
+    expect(consoleErrors).toEqual([]);
+  });
+
+  test('entries made before any day is picked carry the moment the screen was shown; two presses make two entries', async () => {
+    const { page } = await openWorkspace(bed.browser, bed.server, { now });
+    const newEntry = page.getByRole('button', { name: 'Nouvelle entrée' });
+    await newEntry.click();
+    await newEntry.click();
+    await expect.poll(async () => (await storedEntries(bed.server)).length).toBe(2);
+    const dates = (await storedEntries(bed.server)).map((entry) => entry.dateCreated);
+    expect(dates).toEqual([now.getTime(), now.getTime()]);
+  });
+
+  test('previous leads to newer entries and is disabled on the newest; next is disabled on the oldest', async () => {
+    for (const [day, title] of [[3, 'Trois'], [7, 'Sept'], [5, 'Cinq']] as const) {
+      await seedEntry(bed.server, { title, dateCreated: parisNoon(day) });
+    }
+    const { page } = await openWorkspace(bed.browser, bed.server, { now });
+    await expectShownTitle(page, 'Sept');
+    expect(await previousButton(page).isDisabled()).toBe(true);
+    expect(await nextButton(page).isEnabled()).toBe(true);
+    await previousButton(page).click({ force: true });
+    await expectShownTitle(page, 'Sept');
+
+    await nextButton(page).click();
+    await expectShownTitle(page, 'Cinq');
+    expect(await previousButton(page).isEnabled()).toBe(true);
+    await nextButton(page).click();
+    await expectShownTitle(page, 'Trois');
+    expect(await nextButton(page).isDisabled()).toBe(true);
+    await nextButton(page).click({ force: true });
+    await expectShownTitle(page, 'Trois');
+    await previousButton(page).click();
+    await expectShownTitle(page, 'Cinq');
+  });
+
+  test('deleting asks first: Cancel keeps the entry, OK deletes it and shows the newest remaining one', async () => {
+    await seedEntry(bed.server, { title: 'Ancienne', dateCreated: parisNoon(1) });
+    await seedEntry(bed.server, { title: 'Récente', dateCreated: parisNoon(8) });
+    await seedEntry(bed.server, { title: 'Milieu', dateCreated: parisNoon(4) });
+    const { page } = await openWorkspace(bed.browser, bed.server, { now });
+    await nextButton(page).click();
+    await expectShownTitle(page, 'Milieu');
+    const deleteButton = page.getByRole('button', { name: 'Supprimer', exact: true });
+
+    const cancelled = answerNextConfirm(page, false);
+    await deleteButton.click();
+    expect(await cancelled).toBe('Supprimer cette entrée ?');
+    await expectShownTitle(page, 'Milieu');
+    expect(await storedEntries(bed.server)).toHaveLength(3);
+
+    const confirmed = answerNextConfirm(page, true);
+    await deleteButton.click();
+    expect(await confirmed).toBe('Supprimer cette entrée ?');
+    await expect.poll(async () => (await storedEntries(bed.server)).map((entry) => entry.title).sort()).toEqual(['Ancienne', 'Récente']);
+    await expectShownTitle(page, 'Récente');
+  });
+
+  test('the calendar marks follow creations and deletions', async () => {
+    await seedEntry(bed.server, { title: 'Le deux', dateCreated: parisNoon(2) });
+    const { page } = await openWorkspace(bed.browser, bed.server, { now });
+    const marked = async (day: number) => (await calendarDay(page, new Date(parisNoon(day))).getAttribute('data-has-entries')) === 'true';
+    expect(await marked(2)).toBe(true);
+    expect(await marked(9)).toBe(false);
+
+    await calendarDay(page, new Date(parisNoon(9))).click();
+    await page.getByRole('button', { name: 'Nouvelle entrée' }).click();
+    await expect.poll(() => marked(9)).toBe(true);
+
+    await nextButton(page).click();
+    await expectShownTitle(page, 'Le deux');
+    const confirmed = answerNextConfirm(page, true);
+    await page.getByRole('button', { name: 'Supprimer', exact: true }).click();
+    await confirmed;
+    await expect.poll(() => marked(2)).toBe(false);
+  });
+
+  test('after a sync run announces a changed journal, the workspace reads its lists again', async () => {
+    const { page } = await openWorkspace(bed.browser, bed.server, { now });
+    await seedEntry(bed.server, { title: 'Arrivée par la synchronisation', dateCreated: parisNoon(9) });
+    await page.evaluate(() => window.dispatchEvent(new Event('brivane:journal-changed')));
+    await expectShownTitle(page, 'Arrivée par la synchronisation');
+  });
+});

@@ -1,0 +1,35 @@
+// Writes and reads the journal of a devserver through its API, to prepare and check browser tests.
+import { randomUUID } from 'node:crypto';
+import type { Entry, Folder } from '../../src/store/types';
+import type { DevServer } from './devserver';
+
+async function call<T>(server: DevServer, method: string, path: string, body?: unknown): Promise<T> {
+  const response = await fetch(`${server.baseUrl}${path.replace(/^\//, '')}`, {
+    method,
+    headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  if (!response.ok) throw new Error(`${method} ${path} → ${response.status} ${await response.text()}`);
+  return (response.status === 204 ? undefined : await response.json()) as T;
+}
+
+/** Stores an entry made of the given fields and defaults; returns it. */
+export async function seedEntry(server: DevServer, fields: Partial<Entry> & { title: string; dateCreated: number }): Promise<Entry> {
+  const entry: Entry = { id: randomUUID(), content: '', dateModified: fields.dateCreated, tags: [], photoIds: [], ...fields };
+  await call(server, 'PUT', `/api/store/entries/${entry.id}`, entry);
+  return entry;
+}
+
+export async function seedFolder(server: DevServer, fields: Partial<Folder> & { name: string }): Promise<Folder> {
+  const folder: Folder = { id: randomUUID(), color: '#6366f1', createdAt: Date.now(), ...fields };
+  await call(server, 'PUT', `/api/store/folders/${folder.id}`, folder);
+  return folder;
+}
+
+export function storedEntries(server: DevServer): Promise<Entry[]> {
+  return call<Entry[]>(server, 'POST', '/api/store/entries/find', {});
+}
+
+export function storedFolders(server: DevServer): Promise<Folder[]> {
+  return call<Folder[]>(server, 'GET', '/api/store/folders');
+}

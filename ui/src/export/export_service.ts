@@ -1,0 +1,36 @@
+// ExportService: the state of the exports run from one opening of the export dialog. The core
+// builds the file and saves it into the download folder (POST /api/export/:format); the page
+// follows the job's progress.
+import { useCallback, useState } from 'preact/hooks';
+import { apiJson } from '../api/client';
+import { followJob } from '../api/jobs';
+import type { ExportFormatId } from './export_formats';
+
+/** How long the progress keeps its last value after an export ends. */
+export const progressResetDelay = 1500;
+
+export interface ExportService {
+  exporting: boolean;
+  progress: number;
+  /** Resolves once the file is saved; rejects, after resetting the state, when the export failed. */
+  exportData: (format: ExportFormatId) => Promise<void>;
+}
+
+export function useExportService(): ExportService {
+  const [exporting, setExporting] = useState(false);
+  const [progress, setProgress] = useState(0);
+
+  const exportData = useCallback(async (format: ExportFormatId) => {
+    setExporting(true);
+    setProgress(0);
+    try {
+      const { jobId } = await apiJson<{ jobId: string }>('POST', `/api/export/${format}`);
+      await followJob(jobId, setProgress);
+    } finally {
+      setExporting(false);
+      setTimeout(() => setProgress(0), progressResetDelay);
+    }
+  }, []);
+
+  return { exporting, progress, exportData };
+}

@@ -1,0 +1,57 @@
+import type { ComponentChildren } from 'preact';
+import { useEffect, useState } from 'preact/hooks';
+import { CrossIcon, MenuIcon } from './icons';
+import { useMediaQuery, wideWindowQuery } from './use_media_query';
+import './app_layout.css';
+
+/**
+ * The screen's frame: on wide windows the sidebar pane beside the content; on narrow ones a top
+ * bar whose menu button slides the same sidebar in as a drawer over a dimmed, blurred page.
+ */
+export function AppLayout({ sidebar, content }: { sidebar: ComponentChildren; content: ComponentChildren }) {
+  const wide = useMediaQuery(wideWindowQuery);
+  const [drawerOpen, setDrawerOpen] = useState(false);
+  const drawerShown = drawerOpen && !wide;
+
+  useEffect(() => {
+    if (wide) setDrawerOpen(false);
+  }, [wide]);
+
+  useEffect(() => {
+    if (!drawerShown) return;
+    const body = document.body.style;
+    const before = body.overflow;
+    body.overflow = 'hidden';
+    return () => {
+      body.overflow = before;
+    };
+  }, [drawerShown]);
+
+  return (
+    <div class={`app-layout${wide ? ' app-layout--wide' : ' app-layout--narrow'}`}>
+      <aside
+        class={`app-sidebar${drawerShown ? ' app-sidebar--open' : ''}`}
+        aria-hidden={!wide && !drawerShown ? true : undefined}
+      >
+        {!wide && (
+          <button type="button" class="app-sidebar__close" aria-label="Fermer le menu" onClick={() => setDrawerOpen(false)}>
+            <CrossIcon size={18} />
+          </button>
+        )}
+        {sidebar}
+      </aside>
+      {drawerShown && <div class="app-overlay" onClick={() => setDrawerOpen(false)} />}
+      <div class="app-main">
+        {!wide && (
+          <header class="app-topbar">
+            <button type="button" class="app-topbar__menu" aria-label="Ouvrir le menu" onClick={() => setDrawerOpen(true)}>
+              <MenuIcon size={22} />
+            </button>
+            <span class="app-topbar__name">Brivane</span>
+          </header>
+        )}
+        <main class="app-content">{content}</main>
+      </div>
+    </div>
+  );
+}

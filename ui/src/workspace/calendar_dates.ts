@@ -1,0 +1,46 @@
+// Calendar arithmetic in local time. A calendar day is named by its local date "YYYY-MM-DD".
+
+const two = (value: number) => String(value).padStart(2, '0');
+
+/** The local calendar date of a moment as "YYYY-MM-DD" (2025-03-07). */
+export function formatLocalDate(time: number | Date): string {
+  const date = new Date(time);
+  return `${String(date.getFullYear()).padStart(4, '0')}-${two(date.getMonth() + 1)}-${two(date.getDate())}`;
+}
+
+/** Local midnight of the day of `date`. */
+export function startOfLocalDay(date: Date): Date {
+  return new Date(date.getFullYear(), date.getMonth(), date.getDate());
+}
+
+/** The first day of the month of `date`, at local midnight. */
+export function startOfMonth(date: Date): Date {
+  return new Date(date.getFullYear(), date.getMonth(), 1);
+}
+
+/** The first day of the month `delta` months after the month of `monthStart` (across year ends). */
+export function addMonths(monthStart: Date, delta: number): Date {
+  return new Date(monthStart.getFullYear(), monthStart.getMonth() + delta, 1);
+}
+
+export function daysInMonth(monthStart: Date): number {
+  return new Date(monthStart.getFullYear(), monthStart.getMonth() + 1, 0).getDate();
+}
+
+/** Empty cells before day 1 in a Monday-first week: none for a Monday, six for a Sunday. */
+export function leadingEmptyCells(monthStart: Date): number {
+  return (startOfMonth(monthStart).getDay() + 6) % 7;
+}
+
+export function sameLocalDay(a: Date, b: Date): boolean {
+  return a.getFullYear() === b.getFullYear() && a.getMonth() === b.getMonth() && a.getDate() === b.getDate();
+}
+
+const frenchMonthYear = new Intl.DateTimeFormat('fr-FR', { month: 'long', year: 'numeric' });
+
+/** The month's French name and year with each word capitalised: "Mars 2025", "Août 2024". */
+export function monthTitle(monthStart: Date): string {
+  return frenchMonthYear.format(monthStart).replace(/(^|\s)(\S)/gu, (_match, space: string, first: string) =>
+    space + first.toLocaleUpperCase('fr-FR'),
+  );
+}

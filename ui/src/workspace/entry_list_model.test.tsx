@@ -1,0 +1,152 @@
+import { afterEach, describe, expect, test, vi } from 'vitest';
+import { act, renderHook, waitFor } from '@testing-library/preact';
+import type { Entry, EntryFilter, StorageAdapter } from '../store/types';
+import { makeEntry as entry } from './entry_fixture';
+import { useEntryListModel } from './entry_list_model';
+
+
+/**
+ * A store whose reads can be held back, to decide in which order loads complete. getEntries
+ * answers in descending id order, as the real store does for equal times.
+ */
+function heldStore(initial: Entry[]) {
+  const stored = new Map(initial.map((e) => [e.id, e]));
+  const held: Array<() => void> = [];
+  let holding = false;
+  const calls: Array<EntryFilter | undefined> = [];
+  const storage = {
+    getEntries: vi.fn(async (filter?: EntryFilter) => {
+      calls.push(filter);
+      const snapshot = [...stored.values()]
+        .filter((e) => !filter?.folderId || e.folderId === filter.folderId)
+        .sort((a, b) => (a.id < b.id ? 1 : -1));
+      if (holding) await new Promise<void>((release) => held.push(release));
+      return snapshot;
+    }),
+    getEntry: vi.fn(async (id: string) => stored.get(id)),
+    saveEntry: vi.fn(async (e: Entry) => void stored.set(e.id, e)),
+    deleteEntry: vi.fn(async (id: string) => void stored.delete(id)),
+    generateId: () => 'new-id',
+  };
+  return {
+    storage: storage as unknown as StorageAdapter & typeof storage,
+    stored,
+    calls,
+    hold: (on: boolean) => (holding = on),
+    release: (index: number) => held[index](),
+  };
+}
+
+const ids = (entries: readonly Entry[]) => entries.map((e) => e.id);
+
+afterEach(() => vi.useRealTimers());
+
+describe('EntryListModel', () => {
+  test('loads itself newest first, equal times keeping the store order, and stops loading for good', async () => {
+    const store = heldStore([entry('a', 1), entry('b', 5), entry('c', 5), entry('d', 3)]);
+    const { result } = renderHook(() => useEntryListModel(store.storage));
+    expect(result.current.loading).toBe(true);
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    expect(ids(result.current.entries)).toEqual(['c', 'b', 'd', 'a']);
+
+    store.hold(true);
+    let reloading: Promise<void> | undefined;
+    act(() => void (reloading = result.current.reload()));
+    expect(result.current.loading).toBe(false);
+    store.release(0);
+    await act(() => reloading!);
+  });
+
+  test('a failed first load ends loading, keeps the list, and reaches only a caller of reload', async () => {
+    const store = heldStore([entry('a', 1)]);
+    store.storage.getEntries.mockRejectedValueOnce(new Error('disk gone'));
+    const { result } = renderHook(() => useEntryListModel(store.storage));
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    expect(result.current.entries).toEqual([]);
+
+    store.storage.getEntries.mockRejectedValueOnce(new Error('disk gone again'));
+    await expect(act(() => result.current.reload())).rejects.toThrow('disk gone again');
+    await act(() => result.current.reload());
+    expect(ids(result.current.entries)).toEqual(['a']);
+  });
+
+  test('filters are compared by their contents: an equal filter does not reload, another one does', async () => {
+    const store = heldStore([entry('a', 1, { folderId: 'f' }), entry('b', 2)]);
+    const { result, rerender } = renderHook(({ filter }: { filter?: EntryFilter }) => useEntryListModel(store.storage, filter), {
+      initialProps: { filter: { folderId: 'f' } as EntryFilter | undefined },
+    });
+    await waitFor(() => expect(ids(result.current.entries)).toEqual(['a']));
+    rerender({ filter: { folderId: 'f' } });
+    rerender({ filter: { folderId: 'f', mood: undefined } });
+    expect(store.calls).toHaveLength(1);
+    rerender({ filter: undefined });
+    await waitFor(() => expect(ids(result.current.entries)).toEqual(['b', 'a']));
+    expect(store.calls).toEqual([{ folderId: 'f' }, undefined]);
+  });
+
+  test('a slow answer for an older filter never replaces the list of the newer one', async () => {
+    const store = heldStore([entry('a', 1, { folderId: 'f' }), entry('b', 2)]);
+    store.hold(true);
+    const { result, rerender } = renderHook(({ filter }: { filter?: EntryFilter }) => useEntryListModel(store.storage, filter), {
+      initialProps: { filter: { folderId: 'f' } as EntryFilter | undefined },
+    });
+    rerender({ filter: undefined });
+    await waitFor(() => expect(store.calls).toHaveLength(2));
+    await act(async () => store.release(1));
+    await waitFor(() => expect(ids(result.current.entries)).toEqual(['b', 'a']));
+    await act(async () => {
+      store.release(0);
+      await new Promise((settled) => setTimeout(settled, 10));
+    });
+    expect(ids(result.current.entries)).toEqual(['b', 'a']);
+    expect(result.current.loading).toBe(false);
+  });
+
+  test('createEntry fills the defaults, lets given fields replace them, stores, reloads and returns it', async () => {
+    vi.useFakeTimers({ toFake: ['Date'], now: 1_000 });
+    const store = heldStore([]);
+    const { result } = renderHook(() => useEntryListModel(store.storage));
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    let created: Entry | undefined;
+    await act(async () => {
+      created = await result.current.createEntry({ dateCreated: 50, weather: undefined, location: { city: 'Lyon', country: 'FR', lat: 1, lon: 2 } });
+    });
+    expect(created).toEqual({
+      id: 'new-id',
+      title: '',
+      content: '',
+      dateCreated: 50,
+      dateModified: 1_000,
+      tags: [],
+      photoIds: [],
+      location: { city: 'Lyon', country: 'FR', lat: 1, lon: 2 },
+    });
+    expect('weather' in created!).toBe(false);
+    expect(store.stored.get('new-id')).toEqual(created);
+    expect(ids(result.current.entries)).toEqual(['new-id']);
+  });
+
+  test('updateEntry applies the patch to the stored entry, removes fields named without value, stamps the time', async () => {
+    vi.useFakeTimers({ toFake: ['Date'], now: 9_000 });
+    const store = heldStore([entry('a', 1, { mood: 'calm', folderId: 'f', title: 'old' })]);
+    const { result } = renderHook(() => useEntryListModel(store.storage));
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    await act(() => result.current.updateEntry('a', { title: 'new', mood: undefined, tags: ['t'] }));
+    expect(store.stored.get('a')).toEqual(entry('a', 1, { folderId: 'f', title: 'new', tags: ['t'], dateModified: 9_000 }));
+    expect(result.current.entries[0].title).toBe('new');
+
+    const loadsBefore = store.calls.length;
+    await act(() => result.current.updateEntry('gone', { title: 'x' }));
+    expect(store.storage.saveEntry).toHaveBeenCalledTimes(1);
+    expect(store.calls).toHaveLength(loadsBefore);
+  });
+
+  test('deleteEntry deletes through the adapter, then reloads', async () => {
+    const store = heldStore([entry('a', 1), entry('b', 2)]);
+    const { result } = renderHook(() => useEntryListModel(store.storage));
+    await waitFor(() => expect(result.current.entries).toHaveLength(2));
+    await act(() => result.current.deleteEntry('b'));
+    expect(store.storage.deleteEntry).toHaveBeenCalledWith('b');
+    expect(ids(result.current.entries)).toEqual(['a']);
+  });
+});

@@ -1,0 +1,126 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import type { Entry, EntryFilter, StorageAdapter } from '../store/types';
+
+/** Fields to change on a stored entry; an optional field named with no value is removed. */
+export type EntryPatch = { [K in Exclude<keyof Entry, 'id'>]?: Entry[K] | undefined };
+
+/** Fields that replace the defaults of a new entry; fields given with no value keep the default. */
+export type NewEntryFields = Partial<Omit<Entry, 'id'>>;
+
+export interface EntryListModel {
+  /** The entries the filter selects, newest `dateCreated` first. */
+  entries: readonly Entry[];
+  /** True until the first load has ended, successfully or not. */
+  loading: boolean;
+  reload: () => Promise<void>;
+  createEntry: (fields?: NewEntryFields) => Promise<Entry>;
+  updateEntry: (id: string, patch: EntryPatch) => Promise<void>;
+  deleteEntry: (id: string) => Promise<void>;
+}
+
+/** A copy, newest first; equal times keep the order the store gave (a stable sort). */
+export function sortNewestFirst(entries: readonly Entry[]): Entry[] {
+  return [...entries].sort((a, b) => b.dateCreated - a.dateCreated);
+}
+
+/** A filter's contents as a text, so that two filters with the same fields compare equal. */
+export function filterKey(filter: EntryFilter | undefined): string {
+  const fields = Object.entries(filter ?? {})
+    .filter(([, value]) => value !== undefined)
+    .sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
+  return JSON.stringify(fields);
+}
+
+/** `stored` with the patch applied: named fields replaced, fields named with no value removed. */
+export function applyEntryPatch(stored: Entry, patch: EntryPatch): Entry {
+  const changed: Record<string, unknown> = { ...stored };
+  for (const [field, value] of Object.entries(patch)) {
+    if (value === undefined) delete changed[field];
+    else changed[field] = value;
+  }
+  return changed as unknown as Entry;
+}
+
+/**
+ * A self-loading list of the entries a filter selects. It loads when created and again when the
+ * filter's contents or the adapter change, and after each of its own operations. A load's result
+ * is dropped when a load started after it has already been applied, so a slow answer for an older
+ * filter or an older state of the store never replaces a newer list.
+ */
+export function useEntryListModel(storage: StorageAdapter, filter?: EntryFilter): EntryListModel {
+  const key = filterKey(filter);
+  const [entries, setEntries] = useState<readonly Entry[]>([]);
+  const [loading, setLoading] = useState(true);
+  const current = useRef({ storage, filter });
+  current.current = { storage, filter };
+  const loads = useRef({ started: 0, applied: 0 });
+
+  const reload = useCallback(async () => {
+    const load = ++loads.current.started;
+    const { storage: source, filter: selection } = current.current;
+    try {
+      const loaded = sortNewestFirst(await source.getEntries(selection));
+      if (load > loads.current.applied) {
+        loads.current.applied = load;
+        setEntries(loaded);
+      }
+    } finally {
+      setLoading(false);
+    }
+  }, []);
+
+  useEffect(() => {
+    reload().catch(() => {
+      // An automatic load has no caller to tell: the list stays as it was.
+    });
+  }, [storage, key, reload]);
+
+  const createEntry = useCallback(
+    async (fields: NewEntryFields = {}) => {
+      const { storage: target } = current.current;
+      const now = Date.now();
+      const entry: Entry = {
+        id: target.generateId(),
+        title: '',
+        content: '',
+        dateCreated: now,
+        dateModified: now,
+        tags: [],
+        photoIds: [],
+        ...definedFields(fields),
+      };
+      await target.saveEntry(entry);
+      await reload();
+      return entry;
+    },
+    [reload],
+  );
+
+  const updateEntry = useCallback(
+    async (id: string, patch: EntryPatch) => {
+      const { storage: target } = current.current;
+      const stored = await target.getEntry(id);
+      if (!stored) return;
+      await target.saveEntry({ ...applyEntryPatch(stored, patch), dateModified: Date.now() });
+      await reload();
+    },
+    [reload],
+  );
+
+  const deleteEntry = useCallback(
+    async (id: string) => {
+      await current.current.storage.deleteEntry(id);
+      await reload();
+    },
+    [reload],
+  );
+
+  return useMemo(
+    () => ({ entries, loading, reload, createEntry, updateEntry, deleteEntry }),
+    [entries, loading, reload, createEntry, updateEntry, deleteEntry],
+  );
+}
+
+function definedFields(fields: NewEntryFields): NewEntryFields {
+  return Object.fromEntries(Object.entries(fields).filter(([, value]) => value !== undefined));
+}

@@ -1,0 +1,173 @@
+import { useEffect, useMemo, useState } from 'preact/hooks';
+import type { Entry, Folder, Tag } from '../store/types';
+import { useStorage } from '../store/StorageProvider';
+import { usePlaceService } from '../context/place_service';
+import { useWeatherService } from '../context/weather_service';
+import { ThemeToggle } from '../theme/theme_toggle';
+import { useThemeController } from '../theme/theme_controller';
+import { AboutDialog } from './about_dialog';
+import { AppLayout } from './app_layout';
+import { useEntryListModel, type EntryPatch } from './entry_list_model';
+import { EntryPreview } from './entry_preview';
+import type { FolderColor } from './folder_colors';
+import { AboutButton, SyncAndExportButtons } from './footer_buttons';
+import { onJournalChanged } from './journal_changed';
+import { withSharedEntryReads } from './shared_entry_reads';
+import { Sidebar } from './sidebar';
+import {
+  currentEntryOf,
+  entryDatesOf,
+  neighboursOf,
+  visibleEntriesOf,
+  withCreatedTag,
+  type WorkspaceSearch,
+} from './workspace_selection';
+
+type Dialog = 'sync' | 'export' | 'about';
+
+// Flows stop quietly at a failing store step: nothing is shown to the user.
+const ignoreFailure = () => {};
+
+// Until the search index is wired in, nothing is ever being searched.
+const noSearch: WorkspaceSearch = {
+  query: '',
+  setQuery: () => {},
+  results: [],
+  isSearching: false,
+  indexEntry: () => {},
+  removeFromIndex: () => {},
+};
+
+/** The program's one screen: owns the selection, the open dialog, folders, tags and both entry lists. */
+export function WorkspaceView() {
+  const adapter = useStorage();
+  const storage = useMemo(() => withSharedEntryReads(adapter), [adapter]);
+  const [selectedDate, setSelectedDate] = useState(() => new Date());
+  const [selectedFolderId, setSelectedFolderId] = useState<string | undefined>(undefined);
+  const [selectedEntryId, setSelectedEntryId] = useState<string | undefined>(undefined);
+  const [folders, setFolders] = useState<readonly Folder[]>([]);
+  const [tags, setTags] = useState<readonly Tag[]>([]);
+  const [openDialog, setOpenDialog] = useState<Dialog | undefined>(undefined);
+
+  const folderList = useEntryListModel(storage, selectedFolderId === undefined ? undefined : { folderId: selectedFolderId });
+  const completeList = useEntryListModel(storage);
+  const { fetchWeather } = useWeatherService();
+  const { fetchLocation } = usePlaceService();
+  const search = noSearch;
+  const { theme, cycleTheme } = useThemeController(storage);
+
+  const loadFolders = () => storage.getFolders().then(setFolders);
+
+  useEffect(() => {
+    loadFolders().catch(ignoreFailure);
+    storage.getTags().then(setTags, ignoreFailure);
+  }, [storage]);
+
+  // After a sync run has written the journal, everything the screen lists is read again.
+  useEffect(
+    () =>
+      onJournalChanged(() => {
+        loadFolders().catch(ignoreFailure);
+        storage.getTags().then(setTags, ignoreFailure);
+        folderList.reload().catch(ignoreFailure);
+        completeList.reload().catch(ignoreFailure);
+      }),
+    [storage, folderList.reload, completeList.reload],
+  );
+
+  const visibleEntries = useMemo(() => visibleEntriesOf(folderList.entries, search), [folderList.entries, search]);
+  const currentEntry = currentEntryOf(visibleEntries, selectedEntryId);
+  const { previous, next } = neighboursOf(visibleEntries, currentEntry);
+  const entryDates = useMemo(() => entryDatesOf(completeList.entries), [completeList.entries]);
+
+  const newEntry = async () => {
+    const dateCreated = selectedDate.getTime();
+    const [weather, location] = await Promise.all([fetchWeather(), fetchLocation()]);
+    const entry = await folderList.createEntry({ dateCreated, weather, location });
+    search.indexEntry(entry);
+    setSelectedEntryId(entry.id);
+    // A new entry has no folder: show every entry, unsearched, so that it is in view.
+    setSelectedFolderId(undefined);
+    search.setQuery('');
+    completeList.reload().catch(ignoreFailure);
+  };
+
+  // Bound to the entry handed in with it: a late save still reaches the entry it was made on.
+  const saveFor = (entry: Entry | undefined) => async (patch: EntryPatch) => {
+    if (!entry) return;
+    await folderList.updateEntry(entry.id, patch);
+    if ('title' in patch || 'content' in patch) search.indexEntry({ ...entry, ...patch } as Entry);
+  };
+
+  const deleteCurrentEntry = async () => {
+    if (!currentEntry) return;
+    if (!window.confirm('Supprimer cette entrée ?')) return;
+    search.removeFromIndex(currentEntry.id);
+    await folderList.deleteEntry(currentEntry.id);
+    setSelectedEntryId(undefined);
+    completeList.reload().catch(ignoreFailure);
+  };
+
+  const createFolder = async (name: string, color: FolderColor) => {
+    await storage.saveFolder({ id: storage.generateId(), name, color, createdAt: Date.now() });
+    await loadFolders();
+  };
+
+  const deleteFolder = async (folderId: string) => {
+    await storage.deleteFolder(folderId);
+    await loadFolders();
+  };
+
+  const addCreatedTag = (tag: Tag) => setTags((known) => withCreatedTag(known, tag));
+
+  const selectFolder = (folderId: string | undefined) => {
+    setSelectedFolderId(folderId);
+    setSelectedEntryId(undefined);
+  };
+
+  const selectDate = (day: Date) => {
+    setSelectedDate(day);
+    setSelectedEntryId(undefined);
+  };
+
+  const closeDialog = () => setOpenDialog(undefined);
+
+  const sidebar = (
+    <Sidebar
+      folders={folders}
+      selectedFolderId={selectedFolderId}
+      selectedDate={selectedDate}
+      entryDates={entryDates}
+      onNewEntry={() => void newEntry().catch(ignoreFailure)}
+      onSelectFolder={selectFolder}
+      onSelectDate={selectDate}
+      onCreateFolder={createFolder}
+      onDeleteFolder={deleteFolder}
+      themeToggle={<ThemeToggle theme={theme} onCycle={cycleTheme} />}
+      exportButton={<SyncAndExportButtons onSync={() => setOpenDialog('sync')} onExport={() => setOpenDialog('export')} />}
+      aboutButton={<AboutButton onAbout={() => setOpenDialog('about')} />}
+    />
+  );
+
+  const content = folderList.loading ? (
+    <div class="workspace-loading">Chargement…</div>
+  ) : (
+    <EntryPreview
+      entry={currentEntry}
+      folders={folders}
+      tags={tags}
+      onSave={saveFor(currentEntry)}
+      onTagCreated={addCreatedTag}
+      onDelete={() => void deleteCurrentEntry().catch(ignoreFailure)}
+      onPrevious={previous && (() => setSelectedEntryId(previous.id))}
+      onNext={next && (() => setSelectedEntryId(next.id))}
+    />
+  );
+
+  return (
+    <>
+      <AppLayout sidebar={sidebar} content={content} />
+      {openDialog === 'about' && <AboutDialog onClose={closeDialog} />}
+    </>
+  );
+}
