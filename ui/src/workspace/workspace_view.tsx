@@ -8,10 +8,12 @@ import { useThemeController } from '../theme/theme_controller';
 import { AboutDialog } from './about_dialog';
 import { AppLayout } from './app_layout';
 import { useEntryListModel, type EntryPatch } from './entry_list_model';
-import { EntryPreview } from './entry_preview';
+import { EntryEditor } from './entry_editor';
 import type { FolderColor } from './folder_colors';
 import { AboutButton, SyncAndExportButtons } from './footer_buttons';
 import { onJournalChanged } from './journal_changed';
+import { SearchBar } from './search_bar';
+import { useSearchIndex } from './search_index';
 import { withSharedEntryReads } from './shared_entry_reads';
 import { Sidebar } from './sidebar';
 import {
@@ -20,23 +22,12 @@ import {
   neighboursOf,
   visibleEntriesOf,
   withCreatedTag,
-  type WorkspaceSearch,
 } from './workspace_selection';
 
 type Dialog = 'sync' | 'export' | 'about';
 
 // Flows stop quietly at a failing store step: nothing is shown to the user.
 const ignoreFailure = () => {};
-
-// Until the search index is wired in, nothing is ever being searched.
-const noSearch: WorkspaceSearch = {
-  query: '',
-  setQuery: () => {},
-  results: [],
-  isSearching: false,
-  indexEntry: () => {},
-  removeFromIndex: () => {},
-};
 
 /** The program's one screen: owns the selection, the open dialog, folders, tags and both entry lists. */
 export function WorkspaceView() {
@@ -53,7 +44,7 @@ export function WorkspaceView() {
   const completeList = useEntryListModel(storage);
   const { fetchWeather } = useWeatherService();
   const { fetchLocation } = usePlaceService();
-  const search = noSearch;
+  const search = useSearchIndex();
   const { theme, cycleTheme } = useThemeController(storage);
 
   const loadFolders = () => storage.getFolders().then(setFolders);
@@ -75,7 +66,7 @@ export function WorkspaceView() {
     [storage, folderList.reload, completeList.reload],
   );
 
-  const visibleEntries = useMemo(() => visibleEntriesOf(folderList.entries, search), [folderList.entries, search]);
+  const visibleEntries = useMemo(() => visibleEntriesOf(folderList.entries, search), [folderList.entries, search.isSearching, search.results]);
   const currentEntry = currentEntryOf(visibleEntries, selectedEntryId);
   const { previous, next } = neighboursOf(visibleEntries, currentEntry);
   const entryDates = useMemo(() => entryDatesOf(completeList.entries), [completeList.entries]);
@@ -130,6 +121,11 @@ export function WorkspaceView() {
     setSelectedEntryId(undefined);
   };
 
+  const changeQuery = (query: string) => {
+    search.setQuery(query);
+    setSelectedEntryId(undefined);
+  };
+
   const closeDialog = () => setOpenDialog(undefined);
 
   const sidebar = (
@@ -143,6 +139,14 @@ export function WorkspaceView() {
       onSelectDate={selectDate}
       onCreateFolder={createFolder}
       onDeleteFolder={deleteFolder}
+      searchBar={
+        <SearchBar
+          query={search.query}
+          onChange={changeQuery}
+          resultCount={search.isSearching ? visibleEntries.length : undefined}
+          isSearching={search.isSearching}
+        />
+      }
       themeToggle={<ThemeToggle theme={theme} onCycle={cycleTheme} />}
       exportButton={<SyncAndExportButtons onSync={() => setOpenDialog('sync')} onExport={() => setOpenDialog('export')} />}
       aboutButton={<AboutButton onAbout={() => setOpenDialog('about')} />}
@@ -152,7 +156,7 @@ export function WorkspaceView() {
   const content = folderList.loading ? (
     <div class="workspace-loading">Chargement…</div>
   ) : (
-    <EntryPreview
+    <EntryEditor
       entry={currentEntry}
       folders={folders}
       tags={tags}
