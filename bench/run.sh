@@ -20,6 +20,16 @@ echo "== WebDAV listing (Google Benchmark, core)"
 echo "== launch: first paint and memory of the application window"
 "$here/launch_bench.sh" "$build"
 
+echo "== search: the core's index and API answer (Google Benchmark)"
+"$build/bench/search_index_bench" --benchmark_counters_tabular=true | grep -v -E '_(mean|stddev|cv) '
+
+echo "== search: the method as described, in JavaScript in Chromium (reference)"
+search_work=$(mktemp -d)
+trap 'rm -rf "$search_work"' EXIT
+for entries in 10000 100000; do
+  "$build/bench/search_corpus_tool" "$entries" "$search_work/corpus.json"
+  node "$root/bench/search_reference.mjs" "$search_work/corpus.json" "$([ "$entries" -le 10000 ] && echo 5 || echo 3)"
+done
 echo "== workspace: first entry shown and list reloads with 10,000 entries (Chromium, devserver)"
 node "$root/bench/workspace_load.mjs" "$build"
 

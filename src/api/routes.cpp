@@ -4,6 +4,7 @@
 #include "api/host_routes.hpp"
 #include "api/job_routes.hpp"
 #include "api/store_routes.hpp"
+#include "api/search_routes.hpp"
 
 namespace brivane::api {
 
@@ -11,6 +12,7 @@ Router makeRouter(Services& services) {
   Router router;
   registerHostRoutes(router, services);
   registerStoreRoutes(router, services);
+  registerSearchRoutes(router, services);
   registerJobRoutes(router, services);
   registerExportRoutes(router, services);
   return router;

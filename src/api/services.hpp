@@ -5,22 +5,34 @@
 #include "common/job_registry.hpp"
 #include "export/download_file.hpp"
 #include "store/journal_database.hpp"
+#include "workspace/search_service.hpp"
 
 namespace brivane::api {
 
 struct Services {
   explicit Services(std::filesystem::path dataDir)
-      : dataDir(std::move(dataDir)), journal(this->dataDir / "brivane.sqlite3") {}
+      : dataDir(std::move(dataDir)), journal(this->dataDir / "brivane.sqlite3"), search([this] { return searchRecords(); }) {}
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
   std::filesystem::path dataDir;
   // The journal, opened by its first use and closed when the services go.
   store::JournalDatabase journal;
+  // Built from the journal when the workspace first asks for it; goes before the journal.
+  workspace::SearchService search;
   // Where exports are saved: the user's download folder.
   std::filesystem::path downloadDir = exporting::userDownloadDir();
   // Long work followed by the page. Last: its running jobs stop before the services they use go.
   JobRegistry jobs;
+
+ private:
+  std::vector<workspace::SearchRecord> searchRecords() {
+    std::vector<workspace::SearchRecord> records;
+    for (store::Entry& entry : journal.getEntries()) {
+      records.push_back({std::move(entry.id), std::move(entry.title), std::move(entry.content)});
+    }
+    return records;
+  }
 };
 
 }  // namespace brivane::api

@@ -1,6 +1,6 @@
 // Writes and reads the journal of a devserver through its API, to prepare and check browser tests.
 import { randomUUID } from 'node:crypto';
-import type { Entry, Folder } from '../../src/store/types';
+import type { Entry, Folder, Tag } from '../../src/store/types';
 import type { DevServer } from './devserver';
 
 async function call<T>(server: DevServer, method: string, path: string, body?: unknown): Promise<T> {
@@ -24,6 +24,12 @@ export async function seedFolder(server: DevServer, fields: Partial<Folder> & { 
   const folder: Folder = { id: randomUUID(), color: '#6366f1', createdAt: Date.now(), ...fields };
   await call(server, 'PUT', `/api/store/folders/${folder.id}`, folder);
   return folder;
+}
+
+export async function seedTag(server: DevServer, name: string): Promise<Tag> {
+  const tag: Tag = { id: randomUUID(), name };
+  await call(server, 'PUT', `/api/store/tags/${tag.id}`, tag);
+  return tag;
 }
 
 export function storedEntries(server: DevServer): Promise<Entry[]> {

@@ -57,3 +57,16 @@ export const BookIcon = (props: IconProps) => (
     <path d="M12 6.5v13" />
   </Outline>
 );
+
+export const FocusIcon = (props: IconProps) => (
+  <Outline {...props}>
+    <path d="M4 9V4h5M15 4h5v5M20 15v5h-5M9 20H4v-5" />
+  </Outline>
+);
+
+export const SearchIcon = (props: IconProps) => (
+  <Outline {...props}>
+    <circle cx="11" cy="11" r="7" />
+    <path d="M20 20l-4-4" />
+  </Outline>
+);

@@ -6,18 +6,29 @@ import { I18nProvider } from '../i18n/i18n_provider';
 import { createMemoryAdapter } from '../store/memoryAdapter';
 import { StorageProvider } from '../store/StorageProvider';
 import type { StorageAdapter } from '../store/types';
-import type { EntryPreviewProps } from './entry_preview';
+import type { EntryEditorProps } from './entry_editor';
 import { makeEntry } from './entry_fixture';
 import { WorkspaceView } from './workspace_view';
 
-const handedIn: EntryPreviewProps[] = [];
-vi.mock('./entry_preview', () => ({
-  EntryPreview: (props: EntryPreviewProps) => {
+const handedIn: EntryEditorProps[] = [];
+vi.mock('./entry_editor', () => ({
+  EntryEditor: (props: EntryEditorProps) => {
     handedIn.push(props);
     return null;
   },
 }));
 const latest = () => handedIn[handedIn.length - 1];
+// The index lives in the core; these flows run without a search.
+vi.mock('./search_index', () => ({
+  useSearchIndex: () => ({
+    query: '',
+    setQuery: () => {},
+    results: [],
+    isSearching: false,
+    indexEntry: () => {},
+    removeFromIndex: () => {},
+  }),
+}));
 
 async function showWorkspace(storage: StorageAdapter) {
   render(
@@ -49,7 +60,9 @@ describe('WorkspaceView flows', () => {
 
     act(() => latest().onNext!());
     await waitFor(() => expect(latest().entry?.id).toBe('older'));
-    await act(() => saveNewer({ title: 'Récente, revue', content: 'Texte', tags: [], folderId: undefined, mood: undefined }));
+    await act(async () => {
+      await saveNewer({ title: 'Récente, revue', content: 'Texte', tags: [], folderId: undefined, mood: undefined });
+    });
 
     const stored = await storage.getEntry('newer');
     expect(stored).toMatchObject({ title: 'Récente, revue', content: 'Texte' });
@@ -67,7 +80,9 @@ describe('WorkspaceView flows', () => {
     expect(latest().entry).toBeUndefined();
     expect(latest().onPrevious).toBeUndefined();
     expect(latest().onNext).toBeUndefined();
-    await act(() => latest().onSave({ title: 'Perdu', content: '', tags: [] }));
+    await act(async () => {
+      await latest().onSave({ title: 'Perdu', content: '', tags: [], folderId: undefined, mood: undefined });
+    });
     expect(saveEntry).not.toHaveBeenCalled();
   });
 

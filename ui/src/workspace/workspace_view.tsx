@@ -9,10 +9,12 @@ import { AboutDialog } from './about_dialog';
 import { ExportDialog } from '../export/export_dialog';
 import { AppLayout } from './app_layout';
 import { useEntryListModel, type EntryPatch } from './entry_list_model';
-import { EntryPreview } from './entry_preview';
+import { EntryEditor } from './entry_editor';
 import type { FolderColor } from './folder_colors';
 import { AboutButton, SyncAndExportButtons } from './footer_buttons';
 import { onJournalChanged } from './journal_changed';
+import { SearchBar } from './search_bar';
+import { useSearchIndex } from './search_index';
 import { withSharedEntryReads } from './shared_entry_reads';
 import { Sidebar } from './sidebar';
 import {
@@ -21,23 +23,12 @@ import {
   neighboursOf,
   visibleEntriesOf,
   withCreatedTag,
-  type WorkspaceSearch,
 } from './workspace_selection';
 
 type Dialog = 'sync' | 'export' | 'about';
 
 // Flows stop quietly at a failing store step: nothing is shown to the user.
 const ignoreFailure = () => {};
-
-// Until the search index is wired in, nothing is ever being searched.
-const noSearch: WorkspaceSearch = {
-  query: '',
-  setQuery: () => {},
-  results: [],
-  isSearching: false,
-  indexEntry: () => {},
-  removeFromIndex: () => {},
-};
 
 /** The program's one screen: owns the selection, the open dialog, folders, tags and both entry lists. */
 export function WorkspaceView() {
@@ -54,7 +45,7 @@ export function WorkspaceView() {
   const completeList = useEntryListModel(storage);
   const { fetchWeather } = useWeatherService();
   const { fetchLocation } = usePlaceService();
-  const search = noSearch;
+  const search = useSearchIndex();
   const { theme, cycleTheme } = useThemeController(storage);
 
   const loadFolders = () => storage.getFolders().then(setFolders);
@@ -76,7 +67,7 @@ export function WorkspaceView() {
     [storage, folderList.reload, completeList.reload],
   );
 
-  const visibleEntries = useMemo(() => visibleEntriesOf(folderList.entries, search), [folderList.entries, search]);
+  const visibleEntries = useMemo(() => visibleEntriesOf(folderList.entries, search), [folderList.entries, search.isSearching, search.results]);
   const currentEntry = currentEntryOf(visibleEntries, selectedEntryId);
   const { previous, next } = neighboursOf(visibleEntries, currentEntry);
   const entryDates = useMemo(() => entryDatesOf(completeList.entries), [completeList.entries]);
@@ -131,6 +122,11 @@ export function WorkspaceView() {
     setSelectedEntryId(undefined);
   };
 
+  const changeQuery = (query: string) => {
+    search.setQuery(query);
+    setSelectedEntryId(undefined);
+  };
+
   const closeDialog = () => setOpenDialog(undefined);
 
   const sidebar = (
@@ -144,6 +140,14 @@ export function WorkspaceView() {
       onSelectDate={selectDate}
       onCreateFolder={createFolder}
       onDeleteFolder={deleteFolder}
+      searchBar={
+        <SearchBar
+          query={search.query}
+          onChange={changeQuery}
+          resultCount={search.isSearching ? visibleEntries.length : undefined}
+          isSearching={search.isSearching}
+        />
+      }
       themeToggle={<ThemeToggle theme={theme} onCycle={cycleTheme} />}
       exportButton={<SyncAndExportButtons onSync={() => setOpenDialog('sync')} onExport={() => setOpenDialog('export')} />}
       aboutButton={<AboutButton onAbout={() => setOpenDialog('about')} />}
@@ -153,7 +157,7 @@ export function WorkspaceView() {
   const content = folderList.loading ? (
     <div class="workspace-loading">Chargement…</div>
   ) : (
-    <EntryPreview
+    <EntryEditor
       entry={currentEntry}
       folders={folders}
       tags={tags}

@@ -1,0 +1,90 @@
+import { randomUUID } from 'node:crypto';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import type { Entry } from '../../src/store/types';
+import { launchBrowser, openPage } from '../support/browser';
+import { startDevServer, type DevServer } from '../support/devserver';
+
+// The core's search index as the page reaches it: entries stored through the store's API, the
+// index built from them on the first question, queries sent as the page's search model sends them.
+describe('accent-insensitive search through the devserver', () => {
+  let server: DevServer;
+  let browser: Browser;
+  let page: Page;
+  const ids: Record<string, string> = {};
+
+  const seed = async (name: string, title: string, content: string, dateCreated: number) => {
+    const entry: Entry = { id: randomUUID(), title, content, dateCreated, dateModified: dateCreated, tags: [], photoIds: [] };
+    const answer = await fetch(`${server.baseUrl}api/store/entries/${entry.id}`, {
+      method: 'PUT',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify(entry),
+    });
+    expect(answer.status).toBe(204);
+    ids[name] = entry.id;
+  };
+
+  const search = (query: string) =>
+    page.evaluate(async (q) => {
+      const answer = await fetch(`/api/search?q=${encodeURIComponent(q)}`);
+      return (await answer.json()) as { state: string; ids: string[] };
+    }, query);
+  const found = async (query: string) => {
+    const answer = await search(query);
+    expect(answer.state).toBe('ready');
+    const names = Object.fromEntries(Object.entries(ids).map(([name, id]) => [id, name]));
+    return answer.ids.map((id) => names[id] ?? id);
+  };
+
+  beforeAll(async () => {
+    server = await startDevServer();
+    browser = await launchBrowser();
+    // Newest first: the index keeps the journal's order.
+    await seed('ete', 'Été', 'au bord de la mer', 5000);
+    await seed('eleve', 'Classe', 'un élève attentif', 4000);
+    await seed('naive', 'naive idée', '', 3000);
+    await seed('cafe', 'Café du matin', 'une crème brûlée', 2000);
+    await seed('achat', 'Courses', 'un achat', 1000);
+    ({ page } = await openPage(browser, server.baseUrl));
+    // The first question starts the build; a small journal is indexed at once.
+    for (let tries = 0; (await search('x')).state !== 'ready' && tries < 100; tries += 1) {
+      await page.waitForTimeout(50);
+    }
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await server?.stop();
+  });
+
+  test('case and accents are ignored, terms match inside words and in any order', async () => {
+    expect(await found('ete')).toEqual(['ete']);
+    expect(await found('ELEVE')).toEqual(['eleve']);
+    expect(await found('naïve')).toEqual(['naive']);
+    expect(await found('crème CAFÉ')).toEqual(['cafe']);
+    expect(await found('chat')).toEqual(['achat']);
+    expect(await found("l'été")).toEqual(['ete']); // the two terms l and ete
+  });
+
+  test('a query without terms matches every entry; white space alone is no search', async () => {
+    const all = ['ete', 'eleve', 'naive', 'cafe', 'achat'];
+    expect(await found('œ')).toEqual(all);
+    expect(await found('日本語')).toEqual(all);
+    expect(await found('?!')).toEqual(all);
+    expect(await found(' \u00A0\t ')).toEqual([]);
+  });
+
+  test('entries indexed and removed after the build are found, or no longer, at the next query', async () => {
+    const id = randomUUID();
+    const put = await page.evaluate(async (entryId) => {
+      const answer = await fetch(`/api/search/entries/${entryId}`, {
+        method: 'PUT',
+        body: JSON.stringify({ title: 'Baleine', content: 'vue au large' }),
+      });
+      return answer.status;
+    }, id);
+    expect(put).toBe(204);
+    expect(await found('baleine large')).toEqual([id]);
+    await page.evaluate((entryId) => fetch(`/api/search/entries/${entryId}`, { method: 'DELETE' }), ids.ete);
+    expect(await found('ete')).toEqual([]);
+  });
+});

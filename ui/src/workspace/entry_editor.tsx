@@ -1,0 +1,228 @@
+import type { ComponentChildren } from 'preact';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { weatherIconUrl } from '../context/weather_icon_url';
+import { formatFrenchDateTime } from '../export/format_french_date_time';
+import { useI18n } from '../i18n/i18n_provider';
+import type { Entry, Folder, Tag } from '../store/types';
+import { useEntryWorkingCopy, type OnSave } from './entry_working_copy';
+import { FolderMenu } from './folder_menu';
+import { BookIcon, FocusIcon } from './icons';
+import { MoodMenu } from './mood_menu';
+import { TagPicker } from './tag_picker';
+import { countCharacters, countWords } from './text_counters';
+import './entry_editor.css';
+
+export interface EntryEditorProps {
+  entry: Entry | undefined;
+  /** Every folder, in the order of the folder menu. */
+  folders: readonly Folder[];
+  /** Every tag, handed on to the tag picker. */
+  tags: readonly Tag[];
+  /** Bound to `entry`: receives the change records of the changes made on it. */
+  onSave: OnSave;
+  onDelete: () => void;
+  onPrevious?: () => void;
+  onNext?: () => void;
+  onTagCreated: (tag: Tag) => void;
+}
+
+type OpenMenu = 'folder' | 'mood' | undefined;
+
+/** Fits the text area to its whole text; its CSS minimum height still applies. */
+function fitHeight(area: HTMLTextAreaElement | null) {
+  if (!area) return;
+  area.style.height = 'auto';
+  area.style.height = `${area.scrollHeight}px`;
+}
+
+/** The content pane: one entry, its working copy saved automatically, or the empty state. */
+export function EntryEditor(props: EntryEditorProps) {
+  const { entry, folders, tags, onSave, onDelete, onPrevious, onNext, onTagCreated } = props;
+  const { t } = useI18n();
+  const working = useEntryWorkingCopy(entry, onSave);
+  const { copy, change } = working;
+  const [openMenu, setOpenMenu] = useState<OpenMenu>(undefined);
+  const [focusMode, setFocusMode] = useState(false);
+  const contentArea = useRef<HTMLTextAreaElement>(null);
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'F11') {
+        event.preventDefault();
+        setFocusMode((on) => !on);
+      } else if (event.key === 'Escape') {
+        setFocusMode(false);
+      }
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
+
+  // A loaded entry shows its whole text, as the area does once the user types in it.
+  useLayoutEffect(() => fitHeight(contentArea.current), [working.loadedId, entry === undefined, focusMode]);
+
+  if (!entry) return <EmptyState />;
+
+  const toggleMenu = (menu: Exclude<OpenMenu, undefined>) => setOpenMenu((open) => (open === menu ? undefined : menu));
+  const loadedId = working.loadedId;
+  // A tag created after another entry has been loaded does not land on that entry.
+  const changeTags = (ids: string[]) => {
+    if (loadedId === entry.id) change({ tags: ids });
+  };
+  const photoCount = entry.photoIds?.length ?? 0;
+
+  return (
+    <article class={`entry-editor${focusMode ? ' entry-editor--focus' : ''}`} onClick={() => setOpenMenu(undefined)}>
+      <Collapsible hidden={focusMode}>
+        <header class="entry-editor__header">
+          <div class="entry-editor__nav">
+            <button type="button" class="entry-editor__step" disabled={!onPrevious} onClick={onPrevious}>
+              {`← ${t('entry.previous')}`}
+            </button>
+            <span class="entry-editor__date">{formatFrenchDateTime(entry.dateCreated)}</span>
+            <button type="button" class="entry-editor__step" disabled={!onNext} onClick={onNext}>
+              {`${t('entry.next')} →`}
+            </button>
+          </div>
+          <div class="entry-editor__actions">
+            <button
+              type="button"
+              class="entry-editor__focus"
+              title="Mode focus (F11)"
+              aria-label="Mode focus (F11)"
+              onClick={(event) => {
+                event.stopPropagation();
+                setFocusMode(true);
+              }}
+            >
+              <FocusIcon size={16} />
+            </button>
+            <button type="button" class="entry-editor__delete" onClick={onDelete}>
+              {t('entry.delete')}
+            </button>
+          </div>
+        </header>
+      </Collapsible>
+      <div class="entry-editor__scroll">
+        <div class="entry-editor__column">
+          <input
+            class="entry-editor__title"
+            value={copy.title}
+            placeholder={t('entry.titlePlaceholder')}
+            onInput={(event) => change({ title: event.currentTarget.value })}
+          />
+          <textarea
+            ref={contentArea}
+            class="entry-editor__content"
+            value={copy.content}
+            placeholder={t('entry.contentPlaceholder')}
+            onInput={(event) => {
+              change({ content: event.currentTarget.value });
+              fitHeight(event.currentTarget);
+            }}
+          />
+          <Collapsible hidden={focusMode}>
+            <MetaLine entry={entry} content={copy.content} />
+            <div class="entry-editor__toolbar" onClick={(event) => event.stopPropagation()}>
+              <FolderMenu
+                folders={folders}
+                folderId={copy.folderId}
+                open={openMenu === 'folder'}
+                onToggle={() => toggleMenu('folder')}
+                onChoose={(folderId) => {
+                  change({ folderId });
+                  setOpenMenu(undefined);
+                }}
+              />
+              <span class="entry-editor__dot" aria-hidden="true">·</span>
+              <div class="entry-editor__tags">
+                <TagPicker
+                  selectedTagIds={copy.tags}
+                  allTags={tags}
+                  onTagsChange={changeTags}
+                  onTagCreated={onTagCreated}
+                />
+              </div>
+              <span class="entry-editor__dot" aria-hidden="true">·</span>
+              <MoodMenu
+                mood={copy.mood}
+                open={openMenu === 'mood'}
+                onToggle={() => toggleMenu('mood')}
+                onChoose={(mood) => {
+                  change({ mood });
+                  setOpenMenu(undefined);
+                }}
+              />
+              <span class="entry-editor__dot" aria-hidden="true">·</span>
+              <button
+                type="button"
+                class={`editor-tool${working.photosOpen ? ' editor-tool--filled' : ''}`}
+                aria-pressed={working.photosOpen}
+                onClick={() => working.setPhotosOpen(!working.photosOpen)}
+              >
+                <span aria-hidden="true">📷</span>
+                <span>{photoCount === 0 ? 'Photos' : `${photoCount} photo${photoCount > 1 ? 's' : ''}`}</span>
+              </button>
+            </div>
+          </Collapsible>
+        </div>
+      </div>
+      {focusMode && (
+        <button
+          type="button"
+          class="entry-editor__leave-focus"
+          title="Quitter le mode focus (Échap)"
+          onClick={(event) => {
+            event.stopPropagation();
+            setFocusMode(false);
+          }}
+        >
+          Quitter le focus
+        </button>
+      )}
+    </article>
+  );
+}
+
+/** Fades out and folds away in focus mode; what it holds can then not be reached. */
+function Collapsible({ hidden, children }: { hidden: boolean; children: ComponentChildren }) {
+  return (
+    <div class={`entry-editor__collapsible${hidden ? ' entry-editor__collapsible--hidden' : ''}`} inert={hidden}>
+      <div class="entry-editor__collapsible-inner">{children}</div>
+    </div>
+  );
+}
+
+function MetaLine({ entry, content }: { entry: Entry; content: string }) {
+  const { t } = useI18n();
+  const { weather, location } = entry;
+  return (
+    <div class="entry-editor__meta">
+      <div class="entry-editor__context">
+        {weather && (
+          <span class="entry-editor__weather">
+            <img class="entry-editor__weather-icon" src={weatherIconUrl(weather.icon)} alt="" />
+            {`${Math.round(weather.temp)}°C · ${weather.description}`}
+          </span>
+        )}
+        {location && <span>{`📍 ${location.city}${location.country ? `, ${location.country}` : ''}`}</span>}
+      </div>
+      <span class="entry-editor__counters">
+        {`${countCharacters(content)} ${t('entry.chars')} · ${countWords(content)} ${t('entry.words')}`}
+      </span>
+    </div>
+  );
+}
+
+function EmptyState() {
+  const { t } = useI18n();
+  return (
+    <div class="entry-empty">
+      <span class="entry-empty__icon">
+        <BookIcon size={48} />
+      </span>
+      <p class="entry-empty__title">{t('common.noEntries')}</p>
+      <p class="entry-empty__hint">Créez une nouvelle entrée ou sélectionnez une date</p>
+    </div>
+  );
+}

@@ -1,0 +1,16 @@
+import { describe, expect, test } from 'vitest';
+import { countCharacters, countWords } from './text_counters';
+
+describe('editor counters', () => {
+  test.each([
+    ['  hello   world \n', 17, 2],
+    ['   \n\n  ', 7, 0],
+    ['', 0, 0],
+    ['un 😊', 5, 2],
+    ['a\u00A0b\u3000c\u2028d\uFEFFe\u202Ff', 11, 6],
+    ['\u200Bzéro', 5, 1], // a zero-width space is not white space
+  ])('%j has %i characters and %i words', (content, characters, words) => {
+    expect(countCharacters(content)).toBe(characters);
+    expect(countWords(content)).toBe(words);
+  });
+});

@@ -1,0 +1,14 @@
+// The editor's counters. JavaScript's trim() and \s use exactly the journal's white-space set
+// (U+0009–U+000D, the space, U+00A0, U+1680, U+2000–U+200A, U+2028, U+2029, U+202F, U+205F,
+// U+3000, U+FEFF).
+
+/** Length in UTF-16 code units: line breaks count, a character outside the BMP counts 2. */
+export function countCharacters(content: string): number {
+  return content.length;
+}
+
+/** The pieces of the trimmed content between runs of white space; 0 when nothing but white space. */
+export function countWords(content: string): number {
+  const trimmed = content.trim();
+  return trimmed === '' ? 0 : trimmed.split(/\s+/).length;
+}
