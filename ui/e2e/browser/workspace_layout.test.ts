@@ -39,9 +39,10 @@ describe('layout, drawer and calendar', () => {
     expect((await drawerBox(page))?.width).toBe(272);
     expect(await page.evaluate(() => getComputedStyle(document.body).overflow)).toBe('visible');
 
+    // The layout follows the width on the page's next render: wait for it.
     await page.setViewportSize({ width: 767, height: 800 });
-    expect(await menuButton(page).isVisible()).toBe(true);
-    expect(await newEntryButton(page).isVisible()).toBe(false);
+    await expect.poll(() => menuButton(page).isVisible()).toBe(true);
+    await expect.poll(() => newEntryButton(page).isVisible()).toBe(false);
   });
 
   test('the drawer closes by its cross and by the dimmed page', async () => {
