@@ -1,3 +1,4 @@
+import { Outline } from '../workspace/icons';
 import { ModalFrame, ModalTitleBar } from '../workspace/modal_frame';
 import { exportFormats, type ExportFormatId } from './export_formats';
 import { useExportService } from './export_service';
@@ -7,20 +8,9 @@ const title = 'Exporter mes données';
 
 function DownloadArrow() {
   return (
-    <svg
-      class="export-dialog__arrow"
-      width="16"
-      height="16"
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke="currentColor"
-      stroke-width="2"
-      stroke-linecap="round"
-      stroke-linejoin="round"
-      aria-hidden="true"
-    >
+    <Outline size={16} class="export-dialog__arrow">
       <path d="M12 4v12M6 10l6 6 6-6M5 20h14" />
-    </svg>
+    </Outline>
   );
 }
 

@@ -3,9 +3,10 @@ import type { ComponentChildren } from 'preact';
 
 type IconProps = { size?: number };
 
-function Outline({ size = 20, children }: IconProps & { children: ComponentChildren }) {
+export function Outline({ size = 20, class: className, children }: IconProps & { class?: string; children: ComponentChildren }) {
   return (
     <svg
+      class={className}
       width={size}
       height={size}
       viewBox="0 0 24 24"
