@@ -39,15 +39,8 @@ describe('the editor autosave', () => {
     await new Promise((resolve) => setTimeout(resolve, 300));
     expect(saves).toHaveLength(0);
 
-    // The timer is armed once the page has drawn the change, up to a frame after the key press.
-    let elapsed = 799;
-    while (saves.length === 0 && elapsed < 850) {
-      await page.clock.runFor(1);
-      elapsed += 1;
-      await new Promise((resolve) => setTimeout(resolve, 30));
-    }
+    await page.clock.runFor(1);
     await expect.poll(() => saves.length).toBe(1);
-    expect(elapsed).toBeLessThanOrEqual(850);
     expect(saves[0].postDataJSON()).toMatchObject({
       id: entry.id,
       title: 'Lundi',

@@ -59,15 +59,35 @@ export interface EntryWorkingCopy {
   change: (fields: Partial<WorkingCopy>) => void;
 }
 
+/** Whether two working copies hold the same five fields. */
+function sameFields(a: WorkingCopy, b: WorkingCopy): boolean {
+  return (
+    a.title === b.title &&
+    a.content === b.content &&
+    a.folderId === b.folderId &&
+    a.mood === b.mood &&
+    a.tags.length === b.tags.length &&
+    a.tags.every((id, index) => id === b.tags[index])
+  );
+}
+
 export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): EntryWorkingCopy {
   const [copy, setCopy] = useState<WorkingCopy>(emptyCopy);
   const [loadedId, setLoadedId] = useState<string | undefined>(undefined);
   const [dirty, setDirty] = useState(false);
   const [photosOpen, setPhotosOpen] = useState(false);
+  // The refs are the working copy as the handlers see it, ahead of the next render.
+  const copyNow = useRef<WorkingCopy>(emptyCopy);
+  const dirtyNow = useRef(false);
   const pending = useRef<PendingSave | undefined>(undefined);
   const unsettled = useRef(new Map<string, UnsettledSave>());
-  const latest = useRef({ entry, onSave, copy, loadedId });
-  latest.current = { entry, onSave, copy, loadedId };
+  const handedIn = useRef({ entry, onSave });
+  handedIn.current = { entry, onSave };
+
+  const setDirtyNow = useCallback((value: boolean) => {
+    dirtyNow.current = value;
+    setDirty(value);
+  }, []);
 
   const handOver = useCallback((save: OnSave, entryId: string, saved: WorkingCopy) => {
     let result: unknown;
@@ -85,11 +105,15 @@ export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): E
     });
   }, []);
 
+  const cancelPending = useCallback(() => {
+    if (pending.current) clearTimeout(pending.current.handle);
+    pending.current = undefined;
+  }, []);
+
   const flushPending = useCallback(() => {
     const waiting = pending.current;
     if (!waiting) return;
-    clearTimeout(waiting.handle);
-    pending.current = undefined;
+    cancelPending();
     waiting.handOver();
   }, []);
 
@@ -97,30 +121,13 @@ export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): E
   useLayoutEffect(() => {
     if (!entry) return;
     flushPending();
-    setCopy(unsettled.current.get(entry.id)?.copy ?? copyOf(entry));
+    const loaded = unsettled.current.get(entry.id)?.copy ?? copyOf(entry);
+    copyNow.current = loaded;
+    setCopy(loaded);
     setLoadedId(entry.id);
-    setDirty(false);
+    setDirtyNow(false);
     setPhotosOpen((entry.photoIds?.length ?? 0) > 0);
   }, [entry?.id]);
-
-  // One timer, restarted by every change of a field or of dirty.
-  useEffect(() => {
-    if (pending.current) clearTimeout(pending.current.handle);
-    pending.current = undefined;
-    const { entry: shown, onSave: save, copy: saved, loadedId: entryId } = latest.current;
-    if (!dirty || !shown || entryId === undefined) return;
-    const waiting: PendingSave = {
-      handle: setTimeout(() => {
-        pending.current = undefined;
-        waiting.handOver();
-      }, autosaveDelayMs),
-      handOver: () => {
-        handOver(save, entryId, saved);
-        setDirty(false);
-      },
-    };
-    pending.current = waiting;
-  }, [copy.title, copy.content, copy.folderId, copy.tags, copy.mood, dirty]);
 
   // Leaving the screen hands over what is still waiting.
   useEffect(() => flushPending, []);
@@ -134,9 +141,28 @@ export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): E
     [],
   );
 
+  // The one timer is armed here, in the user's own event, so the save comes 800 ms after the key
+  // press itself. A change that alters no field of a dirty copy leaves the running timer alone.
   const change = useCallback((fields: Partial<WorkingCopy>) => {
-    setCopy((current) => ({ ...current, ...fields }));
-    setDirty(true);
+    const { entry: shown, onSave: save } = handedIn.current;
+    const changed = { ...copyNow.current, ...fields };
+    if (!shown || (dirtyNow.current && sameFields(copyNow.current, changed))) return;
+    copyNow.current = changed;
+    setCopy(changed);
+    setDirtyNow(true);
+    cancelPending();
+    const entryId = shown.id;
+    const waiting: PendingSave = {
+      handle: setTimeout(() => {
+        pending.current = undefined;
+        waiting.handOver();
+      }, autosaveDelayMs),
+      handOver: () => {
+        handOver(save, entryId, changed);
+        setDirtyNow(false);
+      },
+    };
+    pending.current = waiting;
   }, []);
 
   return { copy, loadedId, dirty, photosOpen, setPhotosOpen, change };
