@@ -1,6 +1,6 @@
 // Opens the workspace in Chromium on a devserver and reads what it shows, the way a person would.
 import { afterAll, afterEach, beforeAll, beforeEach, expect } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
+import type { Browser, Page, Request } from 'playwright-core';
 import { launchBrowser, openPage } from './browser';
 import { startDevServer, type DevServer } from './devserver';
 
@@ -24,6 +24,33 @@ export async function openWorkspace(
   await workspaceShown(opened.page);
   return opened;
 }
+
+/**
+ * The workspace on a clock that moves only when the test moves it (page.clock.runFor), to follow
+ * the editor's timers to the millisecond.
+ */
+export async function openWorkspaceOnPausedClock(
+  browser: Browser,
+  server: DevServer,
+  now: Date,
+): Promise<{ page: Page; consoleErrors: string[] }> {
+  const opened = await openPage(browser, server.baseUrl, {}, (page) => page.clock.install({ time: now }));
+  await workspaceShown(opened.page);
+  await opened.page.clock.pauseAt(new Date(now.getTime() + 60_000));
+  return opened;
+}
+
+/** Records the saves of one entry the page sends to the store, as they leave the page. */
+export function recordSaves(page: Page, entryId: string): Request[] {
+  const saves: Request[] = [];
+  page.on('request', (request) => {
+    if (request.method() === 'PUT' && request.url().includes(`/api/store/entries/${entryId}`)) saves.push(request);
+  });
+  return saves;
+}
+
+/** Lets a request the page may have just started reach the test, so that its absence means something. */
+export const settle = () => new Promise((resolve) => setTimeout(resolve, 300));
 
 export async function workspaceShown(page: Page): Promise<void> {
   await page
@@ -51,6 +78,9 @@ export function answerNextConfirm(page: Page, ok: boolean): Promise<string> {
     });
   });
 }
+
+/** The content pane's editor, to tell its buttons from the sidebar's. */
+export const editorPane = (page: Page) => page.getByRole('article');
 
 export const previousButton = (page: Page) => page.getByRole('button', { name: '← Précédent' });
 export const nextButton = (page: Page) => page.getByRole('button', { name: 'Suivant →' });

@@ -1,0 +1,84 @@
+import { describe, expect, test } from 'vitest';
+import type { Locator } from 'playwright-core';
+import { seedEntry, storedEntries } from '../support/journal';
+import { editorPane, expectShownTitle, openWorkspace, workspaceTestBed } from '../support/workspace';
+
+const now = new Date('2025-03-10T10:00:00+01:00');
+
+/** Seen and usable: focus mode fades the header out and makes it inert, while it stays in the page. */
+const reachable = (element: Locator) =>
+  element.evaluate((node) => node.checkVisibility({ opacityProperty: true }) && node.closest('[inert]') === null);
+
+describe('the entry editor', () => {
+  const bed = workspaceTestBed('each');
+
+  test('the mood button shows the chosen mood, and "Retirer" only while there is one', async () => {
+    const entry = await seedEntry(bed.server, { title: 'Lundi', dateCreated: now.getTime() - 3_600_000 });
+    const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { now });
+    const moodButton = editorPane(page).locator('button[aria-haspopup="menu"]').last();
+    const moods = page.getByRole('menu').getByRole('menuitem');
+
+    expect(await moodButton.innerText()).toMatch(/^😊\s*Mood$/);
+    await moodButton.click();
+    expect(await moods.allInnerTexts()).toEqual(
+      ['😊 Heureux', '🚀 Motivé', '😌 Calme', '😴 Fatigué', '😰 Stressé', '😢 Triste', '😠 En colère', '🙏 Reconnaissant'].map(
+        (text) => expect.stringMatching(new RegExp(`^${text.replace(' ', '\\s*')}$`)),
+      ),
+    );
+
+    await page.getByRole('menuitem', { name: 'Calme' }).click();
+    await expect.poll(() => page.getByRole('menu').count()).toBe(0);
+    expect(await moodButton.innerText()).toMatch(/^😌\s*Calme$/);
+    await expect.poll(async () => (await storedEntries(bed.server))[0].mood).toBe('calm');
+
+    await moodButton.click();
+    expect(await moods.last().innerText()).toBe('Retirer');
+    await page.getByRole('menuitem', { name: 'Retirer' }).click();
+    expect(await moodButton.innerText()).toMatch(/^😊\s*Mood$/);
+    await expect.poll(async () => (await storedEntries(bed.server))[0]).not.toHaveProperty('mood');
+    expect((await storedEntries(bed.server))[0].id).toBe(entry.id);
+    expect(consoleErrors).toEqual([]);
+  });
+
+  test('the counters count UTF-16 code units and the words between white space', async () => {
+    await seedEntry(bed.server, { title: 'Lundi', dateCreated: now.getTime() - 3_600_000 });
+    const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { now });
+    const text = page.getByPlaceholder('Écrivez votre journal...');
+    const counters = page.getByText(/^\d+ car\. · \d+ mots$/);
+    const cases: [content: string, shown: string][] = [
+      ['', '0 car. · 0 mots'],
+      ['  hello   world \n', '17 car. · 2 mots'],
+      [' \n  \n', '5 car. · 0 mots'],
+      ['Salut 🙂', '8 car. · 2 mots'],
+      ['deux\u00A0mots\u3000et\u202Fdemi', '17 car. · 4 mots'],
+      // A zero-width space is not white space: one word.
+      ['mot\u200Bcollé', '9 car. · 1 mots'],
+    ];
+    for (const [content, shown] of cases) {
+      await text.fill(content);
+      await expect.poll(() => counters.innerText(), { message: JSON.stringify(content) }).toBe(shown);
+    }
+    expect(consoleErrors).toEqual([]);
+  });
+
+  test('F11 in the empty state turns focus mode on; the next entry is shown in it', async () => {
+    const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { now });
+    await page.keyboard.press('F11');
+    await page.getByRole('button', { name: 'Nouvelle entrée' }).click();
+    await expectShownTitle(page, '');
+
+    const leave = page.getByRole('button', { name: 'Quitter le focus' });
+    await expect.poll(() => leave.isVisible()).toBe(true);
+    expect(await leave.getAttribute('title')).toBe('Quitter le mode focus (Échap)');
+    const deleteButton = editorPane(page).getByRole('button', { name: 'Supprimer', exact: true });
+    await expect.poll(() => reachable(deleteButton)).toBe(false);
+
+    await page.keyboard.press('Escape');
+    await expect.poll(() => leave.count()).toBe(0);
+    await expect.poll(() => reachable(deleteButton)).toBe(true);
+    // Outside focus mode Escape leaves the editor as it is.
+    await page.keyboard.press('Escape');
+    expect(await leave.count()).toBe(0);
+    expect(consoleErrors).toEqual([]);
+  });
+});
