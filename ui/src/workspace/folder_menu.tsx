@@ -1,4 +1,5 @@
 import type { Folder } from '../store/types';
+import { ToolbarMenu } from './toolbar_menu';
 
 export interface FolderMenuProps {
   folders: readonly Folder[];
@@ -11,38 +12,30 @@ export interface FolderMenuProps {
 /** The toolbar's folder button and, while open, its menu: "Aucun dossier" then every folder. */
 export function FolderMenu({ folders, folderId, open, onToggle, onChoose }: FolderMenuProps) {
   const current = folders.find((folder) => folder.id === folderId);
+  const label = (
+    <>
+      <span aria-hidden="true">📁</span>
+      <span>{current ? current.name : 'Dossier'}</span>
+      {current && <span class="folder-swatch" style={{ background: current.color }} />}
+    </>
+  );
   return (
-    <div class="editor-menu">
-      <button
-        type="button"
-        class={`editor-tool${current ? ' editor-tool--filled' : ''}`}
-        aria-haspopup="menu"
-        aria-expanded={open}
-        onClick={onToggle}
-      >
-        <span aria-hidden="true">📁</span>
-        <span>{current ? current.name : 'Dossier'}</span>
-        {current && <span class="folder-swatch" style={{ background: current.color }} />}
+    <ToolbarMenu label={label} filled={current !== undefined} open={open} onToggle={onToggle} placement="below">
+      <button type="button" role="menuitem" class="editor-menu__item" onClick={() => onChoose(undefined)}>
+        Aucun dossier
       </button>
-      {open && (
-        <div class="editor-menu__panel editor-menu__panel--below" role="menu">
-          <button type="button" role="menuitem" class="editor-menu__item" onClick={() => onChoose(undefined)}>
-            Aucun dossier
-          </button>
-          {folders.map((folder) => (
-            <button
-              key={folder.id}
-              type="button"
-              role="menuitem"
-              class={`editor-menu__item${folder.id === folderId ? ' editor-menu__item--current' : ''}`}
-              onClick={() => onChoose(folder.id)}
-            >
-              <span class="folder-swatch" style={{ background: folder.color }} />
-              {folder.name}
-            </button>
-          ))}
-        </div>
-      )}
-    </div>
+      {folders.map((folder) => (
+        <button
+          key={folder.id}
+          type="button"
+          role="menuitem"
+          class={`editor-menu__item${folder.id === folderId ? ' editor-menu__item--current' : ''}`}
+          onClick={() => onChoose(folder.id)}
+        >
+          <span class="folder-swatch" style={{ background: folder.color }} />
+          {folder.name}
+        </button>
+      ))}
+    </ToolbarMenu>
   );
 }

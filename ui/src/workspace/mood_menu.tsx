@@ -1,5 +1,6 @@
 import { useI18n } from '../i18n/i18n_provider';
 import { moodOptionOf, moodOptions } from './mood_options';
+import { ToolbarMenu } from './toolbar_menu';
 
 export interface MoodMenuProps {
   mood: string | undefined;
@@ -12,41 +13,40 @@ export interface MoodMenuProps {
 export function MoodMenu({ mood, open, onToggle, onChoose }: MoodMenuProps) {
   const { t } = useI18n();
   const current = moodOptionOf(mood);
+  const label = (
+    <>
+      <span aria-hidden="true">{current ? current.emoji : '😊'}</span>
+      <span>{current ? t(`mood.${current.value}`) : 'Mood'}</span>
+    </>
+  );
   return (
-    <div class="editor-menu">
-      <button
-        type="button"
-        class={`editor-tool${current ? ' editor-tool--filled' : ''}`}
-        aria-haspopup="menu"
-        aria-expanded={open}
-        onClick={onToggle}
-      >
-        <span aria-hidden="true">{current ? current.emoji : '😊'}</span>
-        <span>{current ? t(`mood.${current.value}`) : 'Mood'}</span>
-      </button>
-      {open && (
-        <div class="editor-menu__panel editor-menu__panel--above mood-grid" role="menu">
-          {moodOptions.map((option) => (
-            <button
-              key={option.value}
-              type="button"
-              role="menuitem"
-              class={`mood-grid__cell${option.value === current?.value ? ' mood-grid__cell--current' : ''}`}
-              onClick={() => onChoose(option.value)}
-            >
-              <span class="mood-grid__emoji" aria-hidden="true">
-                {option.emoji}
-              </span>
-              <span class="mood-grid__label">{t(`mood.${option.value}`)}</span>
-            </button>
-          ))}
-          {mood !== undefined && (
-            <button type="button" role="menuitem" class="mood-grid__remove" onClick={() => onChoose(undefined)}>
-              Retirer
-            </button>
-          )}
-        </div>
+    <ToolbarMenu
+      label={label}
+      filled={current !== undefined}
+      open={open}
+      onToggle={onToggle}
+      placement="above"
+      panelClass="mood-grid"
+    >
+      {moodOptions.map((option) => (
+        <button
+          key={option.value}
+          type="button"
+          role="menuitem"
+          class={`mood-grid__cell${option.value === current?.value ? ' mood-grid__cell--current' : ''}`}
+          onClick={() => onChoose(option.value)}
+        >
+          <span class="mood-grid__emoji" aria-hidden="true">
+            {option.emoji}
+          </span>
+          <span class="mood-grid__label">{t(`mood.${option.value}`)}</span>
+        </button>
+      ))}
+      {mood !== undefined && (
+        <button type="button" role="menuitem" class="mood-grid__remove" onClick={() => onChoose(undefined)}>
+          Retirer
+        </button>
       )}
-    </div>
+    </ToolbarMenu>
   );
 }
