@@ -109,12 +109,17 @@ store::Photo photoFromUpload(const Request& request, const std::string& id) {
   return photo;
 }
 
+// A request's entry filter; no body is no filter.
+store::EntryFilter filterOf(const Request& request) {
+  return request.body.empty() ? store::EntryFilter{} : readBody(request, store::entryFilterFromJson);
+}
+
 }  // namespace
 
 void registerStoreRoutes(Router& router, Services& services) {
   store::JournalDatabase& journal = services.journal;
 
-  // Entries. The fixed segments "by-date" and "find" come before ":id".
+  // Entries. The fixed segments "by-date", "find" and "summaries" come before ":id".
   router.add("GET", "/api/store/entries/by-date", [&journal](const Request& request, const PathParams&) {
     const std::optional<int> year = boundedParam(request, "year", 1, 9999);
     if (!year) throw BadRequest("query parameter year is required");
@@ -124,9 +129,10 @@ void registerStoreRoutes(Router& router, Services& services) {
     return jsonList(journal.getEntriesByDate(*year, month, day));
   });
   router.add("POST", "/api/store/entries/find", [&journal](const Request& request, const PathParams&) {
-    const store::EntryFilter filter =
-        request.body.empty() ? store::EntryFilter{} : readBody(request, store::entryFilterFromJson);
-    return Response::bytes(journal.getEntriesJson(filter), kJsonType);
+    return Response::bytes(journal.getEntriesJson(filterOf(request)), kJsonType);
+  });
+  router.add("POST", "/api/store/entries/summaries", [&journal](const Request& request, const PathParams&) {
+    return Response::bytes(journal.getEntrySummariesJson(filterOf(request)), kJsonType);
   });
   router.add("GET", "/api/store/entries/:id", [&journal](const Request&, const PathParams& params) {
     return jsonOrNull(journal.getEntry(params.at("id")));

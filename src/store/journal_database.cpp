@@ -65,9 +65,14 @@ std::vector<Entry> readEntries(SqliteConnection& db, const std::string& sql, con
 
 bool given(const std::optional<std::string>& text) { return text && !text->empty(); }
 
-// Hands the stored record of every entry the filter keeps to visit, in getEntries order.
+// The stored record of an entry, and its summary for the screen's lists: the id and the creation
+// time are all a list needs to order, count and mark entries; the shown entry is read on its own.
+constexpr const char* kRecordColumn = "record";
+constexpr const char* kSummaryColumn = "json_object('id', id, 'dateCreated', dateCreated)";
+
+// Hands `column` of every entry the filter keeps to visit, in getEntries order.
 void forEachEntryRecord(SqliteConnection& db, const EntryFilter& filter,
-                        const std::function<void(std::string_view)>& visit) {
+                        const std::function<void(std::string_view)>& visit, const char* column = kRecordColumn) {
   std::vector<std::variant<std::string, std::int64_t>> values;
   const auto parameter = [&](auto value) {
     values.emplace_back(std::move(value));
@@ -93,7 +98,7 @@ void forEachEntryRecord(SqliteConnection& db, const EntryFilter& filter,
   if (filter.dateFrom) conditions.push_back("dateCreated >= " + parameter(*filter.dateFrom));
   if (filter.dateTo) conditions.push_back("dateCreated <= " + parameter(*filter.dateTo));
 
-  std::string sql = "SELECT record FROM entries";
+  std::string sql = std::string("SELECT ") + column + " FROM entries";
   for (std::size_t i = 0; i < conditions.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + conditions[i];
   sql += order;
 
@@ -108,6 +113,30 @@ std::vector<Entry> selectEntries(SqliteConnection& db, const EntryFilter& filter
   std::vector<Entry> entries;
   forEachEntryRecord(db, filter, [&](std::string_view record) { entries.push_back(parseEntry(record)); });
   return entries;
+}
+
+// The JSON array of `column` over the entries the filter keeps. The records first, then one
+// allocation for the whole array: growing a string of many megabytes step by step costs far more
+// (fresh pages at every doubling) than the copies.
+std::string entriesJsonArray(SqliteConnection& db, const EntryFilter& filter, const char* column) {
+  std::vector<std::string> records;
+  std::size_t size = 2;
+  forEachEntryRecord(
+      db, filter,
+      [&](std::string_view record) {
+        records.emplace_back(record);
+        size += record.size() + 1;
+      },
+      column);
+  std::string json;
+  json.reserve(size);
+  json += '[';
+  for (const std::string& record : records) {
+    if (json.size() > 1) json += ',';
+    json += record;
+  }
+  json += ']';
+  return json;
 }
 
 Photo photoFromRow(const Statement& row, bool withPictures) {
@@ -217,25 +246,11 @@ std::vector<Entry> JournalDatabase::getEntries(const EntryFilter& filter) {
 }
 
 std::string JournalDatabase::getEntriesJson(const EntryFilter& filter) {
-  return withConnection([&](SqliteConnection& db) {
-    // The records first, then one allocation for the whole array: growing a string of many
-    // megabytes step by step costs far more (fresh pages at every doubling) than the copies.
-    std::vector<std::string> records;
-    std::size_t size = 2;
-    forEachEntryRecord(db, filter, [&](std::string_view record) {
-      records.emplace_back(record);
-      size += record.size() + 1;
-    });
-    std::string json;
-    json.reserve(size);
-    json += '[';
-    for (const std::string& record : records) {
-      if (json.size() > 1) json += ',';
-      json += record;
-    }
-    json += ']';
-    return json;
-  });
+  return withConnection([&](SqliteConnection& db) { return entriesJsonArray(db, filter, kRecordColumn); });
+}
+
+std::string JournalDatabase::getEntrySummariesJson(const EntryFilter& filter) {
+  return withConnection([&](SqliteConnection& db) { return entriesJsonArray(db, filter, kSummaryColumn); });
 }
 
 std::vector<Entry> JournalDatabase::getEntriesByDate(int year, std::optional<int> month, std::optional<int> day) {

@@ -33,6 +33,8 @@ class JournalDatabase {
   std::vector<Entry> getEntries(const EntryFilter& filter = {});
   // The JSON array of getEntries, made of the stored records as they are.
   std::string getEntriesJson(const EntryFilter& filter = {});
+  // The same list as {"id", "dateCreated"} objects only: what the screen's entry lists need.
+  std::string getEntrySummariesJson(const EntryFilter& filter = {});
   // Local time; see localDayRange.
   std::vector<Entry> getEntriesByDate(int year, std::optional<int> month = {}, std::optional<int> day = {});
   void saveEntry(const Entry& entry);

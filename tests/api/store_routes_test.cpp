@@ -48,6 +48,9 @@ TEST_F(StoreRoutes, RecordsGoInAndComeOutAsTheSameJson) {
   EXPECT_EQ(call("POST", "/api/store/entries/find", R"({"folderId":"f1"})").body, "[" + kEntry + "]");
   EXPECT_EQ(call("POST", "/api/store/entries/find").body, "[" + kEntry + "]");
   EXPECT_EQ(call("POST", "/api/store/entries/find", R"({"mood":"sad"})").body, "[]");
+  EXPECT_EQ(call("POST", "/api/store/entries/summaries", R"({"folderId":"f1"})").body,
+            R"([{"id":"e1","dateCreated":1711839600000}])");
+  EXPECT_EQ(call("POST", "/api/store/entries/summaries", R"({"mood":"sad"})").body, "[]");
   EXPECT_EQ(call("GET", "/api/store/entries/nobody").body, "null");
   EXPECT_EQ(call("GET", "/api/store/export").body, R"({"entries":[)" + kEntry + R"(],"folders":[],"tags":[]})");
 

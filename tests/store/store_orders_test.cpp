@@ -149,6 +149,23 @@ TEST_F(StoreOrders, EntriesJsonIsTheSameListAsTheRecords) {
   EXPECT_EQ(db().getEntriesJson(EntryFilter{.folderId = "x"}), "[]");
 }
 
+TEST_F(StoreOrders, EntrySummariesAreTheListOfGetEntriesWithIdAndDateOnly) {
+  Entry quoted = entry("q\"\\\u00e9\U0001F600", 7);
+  quoted.folderId = "f";
+  db().saveEntry(quoted);
+  db().saveEntry(entry("a", 7));
+  Entry filed = entry("b", 3);
+  filed.folderId = "f";
+  db().saveEntry(filed);
+  EXPECT_EQ(db().getEntrySummariesJson(),
+            "[{\"id\":\"q\\\"\\\\\u00e9\U0001F600\",\"dateCreated\":7},"
+            R"({"id":"a","dateCreated":7},{"id":"b","dateCreated":3}])");
+  EXPECT_EQ(db().getEntrySummariesJson(EntryFilter{.folderId = "f"}),
+            "[{\"id\":\"q\\\"\\\\\u00e9\U0001F600\",\"dateCreated\":7},"
+            R"({"id":"b","dateCreated":3}])");
+  EXPECT_EQ(db().getEntrySummariesJson(EntryFilter{.folderId = "x"}), "[]");
+}
+
 TEST_F(StoreOrders, ExportAllListsByAscendingId) {
   db().saveEntry(entry("b", 1));
   db().saveEntry(entry("c", 3));
