@@ -5,6 +5,7 @@ import { generateId } from './generateId';
 import type {
   Entry,
   EntryFilter,
+  EntrySummary,
   ExportData,
   Folder,
   Photo,
@@ -40,6 +41,9 @@ export function createApiAdapter(): StorageAdapter {
     },
     getEntries(filter?: EntryFilter) {
       return apiJson<Entry[]>('POST', at('entries', 'find'), filter ?? {});
+    },
+    getEntrySummaries(filter?: EntryFilter) {
+      return apiJson<EntrySummary[]>('POST', at('entries', 'summaries'), filter ?? {});
     },
     getEntriesByDate(year, month, day) {
       const query = new URLSearchParams({ year: String(year) });

@@ -80,6 +80,9 @@ export function createMemoryAdapter(options: MemoryAdapterOptions = {}): Storage
     async getEntries(filter) {
       return copy(selectEntries([...entries.values()], filter));
     },
+    async getEntrySummaries(filter) {
+      return selectEntries([...entries.values()], filter).map(({ id, dateCreated }) => ({ id, dateCreated }));
+    },
     async getEntriesByDate(year, month, day) {
       const start = new Date(year, (month ?? 1) - 1, day ?? 1, 0, 0, 0, 0).getTime();
       const end =

@@ -45,6 +45,10 @@ export function describeStorageAdapter(name: string, makeAdapter: () => Promise<
       expect(ids(await store.getEntries({ query: 'CAFE' }))).toEqual(['c']);
       expect(ids(await store.getEntries({ tags: ['x', 'y'] }))).toEqual(['b', 'c']);
       expect(ids(await store.getEntries({ dateFrom: 2000, dateTo: 2000, folderId: '' }))).toEqual(['\uFF21', '\u{1F600}', 'd', 'b']);
+      for (const filter of [undefined, { folderId: 'work' }, { folderId: 'work', mood: 'calm' }, { query: 'café' }]) {
+        const listed = (await store.getEntries(filter)).map(({ id, dateCreated }) => ({ id, dateCreated }));
+        expect(await store.getEntrySummaries(filter)).toEqual(listed);
+      }
 
       const read = (await store.getEntry('b'))!;
       expect(read).toEqual(entry('b', 2000, { folderId: 'work', mood: 'calm', tags: ['x', 'y'] }));

@@ -101,10 +101,15 @@ export interface ExportData {
   tags: Tag[];
 }
 
+/** What the screen's entry lists hold of an entry: enough to order, count and mark it. */
+export type EntrySummary = Pick<Entry, 'id' | 'dateCreated'>;
+
 /** The one interface through which components read and write journal data. */
 export interface StorageAdapter {
   getEntry(id: string): Promise<Entry | undefined>;
   getEntries(filter?: EntryFilter): Promise<Entry[]>;
+  /** The list of getEntries, in its order, with each entry's id and dateCreated only. */
+  getEntrySummaries(filter?: EntryFilter): Promise<EntrySummary[]>;
   getEntriesByDate(year: number, month?: number, day?: number): Promise<Entry[]>;
   saveEntry(entry: Entry): Promise<void>;
   deleteEntry(id: string): Promise<void>;

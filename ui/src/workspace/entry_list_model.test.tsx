@@ -1,13 +1,13 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { act, renderHook, waitFor } from '@testing-library/preact';
-import type { Entry, EntryFilter, StorageAdapter } from '../store/types';
+import type { Entry, EntryFilter, EntrySummary, StorageAdapter } from '../store/types';
 import { makeEntry as entry } from './entry_fixture';
 import { useEntryListModel } from './entry_list_model';
 
 
 /**
- * A store whose reads can be held back, to decide in which order loads complete. getEntries
- * answers in descending id order, as the real store does for equal times.
+ * A store whose reads can be held back, to decide in which order loads complete. The summaries
+ * come in descending id order, as the real store gives them for equal times.
  */
 function heldStore(initial: Entry[]) {
   const stored = new Map(initial.map((e) => [e.id, e]));
@@ -15,11 +15,12 @@ function heldStore(initial: Entry[]) {
   let holding = false;
   const calls: Array<EntryFilter | undefined> = [];
   const storage = {
-    getEntries: vi.fn(async (filter?: EntryFilter) => {
+    getEntrySummaries: vi.fn(async (filter?: EntryFilter) => {
       calls.push(filter);
       const snapshot = [...stored.values()]
         .filter((e) => !filter?.folderId || e.folderId === filter.folderId)
-        .sort((a, b) => (a.id < b.id ? 1 : -1));
+        .sort((a, b) => (a.id < b.id ? 1 : -1))
+        .map(({ id, dateCreated }) => ({ id, dateCreated }));
       if (holding) await new Promise<void>((release) => held.push(release));
       return snapshot;
     }),
@@ -37,7 +38,7 @@ function heldStore(initial: Entry[]) {
   };
 }
 
-const ids = (entries: readonly Entry[]) => entries.map((e) => e.id);
+const ids = (entries: readonly EntrySummary[]) => entries.map((e) => e.id);
 
 afterEach(() => vi.useRealTimers());
 
@@ -59,12 +60,12 @@ describe('EntryListModel', () => {
 
   test('a failed first load ends loading, keeps the list, and reaches only a caller of reload', async () => {
     const store = heldStore([entry('a', 1)]);
-    store.storage.getEntries.mockRejectedValueOnce(new Error('disk gone'));
+    store.storage.getEntrySummaries.mockRejectedValueOnce(new Error('disk gone'));
     const { result } = renderHook(() => useEntryListModel(store.storage));
     await waitFor(() => expect(result.current.loading).toBe(false));
     expect(result.current.entries).toEqual([]);
 
-    store.storage.getEntries.mockRejectedValueOnce(new Error('disk gone again'));
+    store.storage.getEntrySummaries.mockRejectedValueOnce(new Error('disk gone again'));
     await expect(act(() => result.current.reload())).rejects.toThrow('disk gone again');
     await act(() => result.current.reload());
     expect(ids(result.current.entries)).toEqual(['a']);
@@ -133,7 +134,6 @@ describe('EntryListModel', () => {
     await waitFor(() => expect(result.current.loading).toBe(false));
     await act(() => result.current.updateEntry('a', { title: 'new', mood: undefined, tags: ['t'] }));
     expect(store.stored.get('a')).toEqual(entry('a', 1, { folderId: 'f', title: 'new', tags: ['t'], dateModified: 9_000 }));
-    expect(result.current.entries[0].title).toBe('new');
 
     const loadsBefore = store.calls.length;
     await act(() => result.current.updateEntry('gone', { title: 'x' }));

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import type { Entry, EntryFilter, StorageAdapter } from '../store/types';
+import type { Entry, EntryFilter, EntrySummary, StorageAdapter } from '../store/types';
 
 /** Fields to change on a stored entry; an optional field named with no value is removed. */
 export type EntryPatch = { [K in Exclude<keyof Entry, 'id'>]?: Entry[K] | undefined };
@@ -8,8 +8,12 @@ export type EntryPatch = { [K in Exclude<keyof Entry, 'id'>]?: Entry[K] | undefi
 export type NewEntryFields = Partial<Omit<Entry, 'id'>>;
 
 export interface EntryListModel {
-  /** The entries the filter selects, newest `dateCreated` first. */
-  entries: readonly Entry[];
+  /**
+   * The entries the filter selects, newest `dateCreated` first, as summaries: a list only orders,
+   * counts and marks its entries, and a journal of years would otherwise cross the API whole at
+   * every save. The entry on screen is read on its own.
+   */
+  entries: readonly EntrySummary[];
   /** True until the first load has ended, successfully or not. */
   loading: boolean;
   reload: () => Promise<void>;
@@ -19,7 +23,7 @@ export interface EntryListModel {
 }
 
 /** A copy, newest first; equal times keep the order the store gave (a stable sort). */
-export function sortNewestFirst(entries: readonly Entry[]): Entry[] {
+export function sortNewestFirst<T extends EntrySummary>(entries: readonly T[]): T[] {
   return [...entries].sort((a, b) => b.dateCreated - a.dateCreated);
 }
 
@@ -49,7 +53,7 @@ export function applyEntryPatch(stored: Entry, patch: EntryPatch): Entry {
  */
 export function useEntryListModel(storage: StorageAdapter, filter?: EntryFilter): EntryListModel {
   const key = filterKey(filter);
-  const [entries, setEntries] = useState<readonly Entry[]>([]);
+  const [entries, setEntries] = useState<readonly EntrySummary[]>([]);
   const [loading, setLoading] = useState(true);
   const current = useRef({ storage, filter });
   current.current = { storage, filter };
@@ -59,7 +63,7 @@ export function useEntryListModel(storage: StorageAdapter, filter?: EntryFilter)
     const load = ++loads.current.started;
     const { storage: source, filter: selection } = current.current;
     try {
-      const loaded = sortNewestFirst(await source.getEntries(selection));
+      const loaded = sortNewestFirst(await source.getEntrySummaries(selection));
       if (load > loads.current.applied) {
         loads.current.applied = load;
         setEntries(loaded);

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { Entry } from '../store/types';
+import type { EntrySummary } from '../store/types';
 import { makeEntry as entry } from './entry_fixture';
 import { currentEntryOf, entryDatesOf, neighboursOf, visibleEntriesOf, withCreatedTag } from './workspace_selection';
 
@@ -23,7 +23,7 @@ describe('workspace selection', () => {
   });
 
   test('previous is the next newer entry, next the next older; the ends have only one', () => {
-    const ids = (around: { previous?: Entry; next?: Entry }) => [around.previous?.id, around.next?.id];
+    const ids = (around: { previous?: EntrySummary; next?: EntrySummary }) => [around.previous?.id, around.next?.id];
     expect(ids(neighboursOf(list, list[0]))).toEqual([undefined, 'b']);
     expect(ids(neighboursOf(list, list[1]))).toEqual(['c', 'a']);
     expect(ids(neighboursOf(list, list[2]))).toEqual(['b', undefined]);

@@ -1,6 +1,6 @@
 // What the workspace derives from its state on every change: the visible entries, the current
 // entry (held by id), its neighbours and the calendar marks.
-import type { Entry, Tag } from '../store/types';
+import type { Entry, EntrySummary, Tag } from '../store/types';
 import { formatLocalDate } from './calendar_dates';
 
 /** What the workspace needs to know of an active search. */
@@ -19,22 +19,25 @@ export interface WorkspaceSearch extends SearchState {
 }
 
 /** While searching, the list's entries that match, in the list's order; otherwise the whole list. */
-export function visibleEntriesOf(entries: readonly Entry[], search: SearchState): readonly Entry[] {
+export function visibleEntriesOf(entries: readonly EntrySummary[], search: SearchState): readonly EntrySummary[] {
   if (!search.isSearching) return entries;
   const matching = new Set(search.results);
   return entries.filter((entry) => matching.has(entry.id));
 }
 
 /** The selected entry when it is visible, otherwise the first (newest) visible entry, or none. */
-export function currentEntryOf(visible: readonly Entry[], selectedEntryId: string | undefined): Entry | undefined {
+export function currentEntryOf(
+  visible: readonly EntrySummary[],
+  selectedEntryId: string | undefined,
+): EntrySummary | undefined {
   return visible.find((entry) => entry.id === selectedEntryId) ?? visible[0];
 }
 
 /** The next newer (previous) and next older (next) entries around `current` in the visible list. */
 export function neighboursOf(
-  visible: readonly Entry[],
-  current: Entry | undefined,
-): { previous?: Entry; next?: Entry } {
+  visible: readonly EntrySummary[],
+  current: EntrySummary | undefined,
+): { previous?: EntrySummary; next?: EntrySummary } {
   if (!current) return {};
   const position = visible.indexOf(current);
   return {
@@ -44,7 +47,7 @@ export function neighboursOf(
 }
 
 /** The local day of every entry's creation, once per entry (days repeat). */
-export function entryDatesOf(entries: readonly Entry[]): string[] {
+export function entryDatesOf(entries: readonly EntrySummary[]): string[] {
   return entries.map((entry) => formatLocalDate(entry.dateCreated));
 }
 

@@ -14,6 +14,7 @@ import type { FolderColor } from './folder_colors';
 import { AboutButton, SyncAndExportButtons } from './footer_buttons';
 import { onJournalChanged } from './journal_changed';
 import { SearchBar } from './search_bar';
+import { useShownEntry } from './shown_entry';
 import { useSearchIndex } from './search_index';
 import { withSharedEntryReads } from './shared_entry_reads';
 import { Sidebar } from './sidebar';
@@ -68,8 +69,10 @@ export function WorkspaceView() {
   );
 
   const visibleEntries = useMemo(() => visibleEntriesOf(folderList.entries, search), [folderList.entries, search.isSearching, search.results]);
-  const currentEntry = currentEntryOf(visibleEntries, selectedEntryId);
-  const { previous, next } = neighboursOf(visibleEntries, currentEntry);
+  const current = currentEntryOf(visibleEntries, selectedEntryId);
+  const { previous, next } = neighboursOf(visibleEntries, current);
+  const shown = useShownEntry(storage, current?.id, folderList);
+  const currentEntry = shown.entry;
   const entryDates = useMemo(() => entryDatesOf(completeList.entries), [completeList.entries]);
 
   const newEntry = async () => {
@@ -154,7 +157,8 @@ export function WorkspaceView() {
     />
   );
 
-  const content = folderList.loading ? (
+  // The placeholder stays until the first entry to show has been read, so no empty state flashes.
+  const content = !shown.settled ? (
     <div class="workspace-loading">Chargement…</div>
   ) : (
     <EntryEditor
