@@ -39,3 +39,11 @@ export function storedEntries(server: DevServer): Promise<Entry[]> {
 export function storedFolders(server: DevServer): Promise<Folder[]> {
   return call<Folder[]>(server, 'GET', '/api/store/folders');
 }
+
+export function storedTags(server: DevServer): Promise<Tag[]> {
+  return call<Tag[]>(server, 'GET', '/api/store/tags');
+}
+
+export function storedEntry(server: DevServer, id: string): Promise<Entry> {
+  return call<Entry>(server, 'GET', `/api/store/entries/${id}`);
+}
