@@ -36,11 +36,15 @@ const firstEntryShown = () => {
   return title && title.value !== '' ? performance.now() : false;
 };
 
-/** The reads and write of a save followed by the reload of the whole list, timed in the page. */
+/**
+ * The reads and write of a save as the page makes them: read the entry, store it changed, reload
+ * the list (summaries), read the shown entry again.
+ */
 async function saveAndReloadTime(page) {
   return page.evaluate(async () => {
-    const find = () => fetch('/api/store/entries/find', { method: 'POST', body: '{}', headers: { 'Content-Type': 'application/json' } });
-    const list = await (await find()).json();
+    const summaries = () =>
+      fetch('/api/store/entries/summaries', { method: 'POST', body: '{}', headers: { 'Content-Type': 'application/json' } });
+    const list = await (await summaries()).json();
     const started = performance.now();
     const stored = await (await fetch(`/api/store/entries/${list[0].id}`)).json();
     stored.title = `${stored.title} ·`;
@@ -50,8 +54,9 @@ async function saveAndReloadTime(page) {
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify(stored),
     });
-    const reloaded = await (await find()).json();
+    const reloaded = await (await summaries()).json();
     reloaded.sort((a, b) => b.dateCreated - a.dateCreated);
+    await (await fetch(`/api/store/entries/${reloaded[0].id}`)).json();
     return performance.now() - started;
   });
 }
