@@ -28,9 +28,9 @@ struct Services {
  private:
   std::vector<workspace::SearchRecord> searchRecords() {
     std::vector<workspace::SearchRecord> records;
-    for (store::Entry& entry : journal.getEntries()) {
-      records.push_back({std::move(entry.id), std::move(entry.title), std::move(entry.content)});
-    }
+    journal.forEachEntryText([&](std::string_view id, std::string_view title, std::string_view content) {
+      records.push_back({std::string(id), std::string(title), std::string(content)});
+    });
     return records;
   }
 };

@@ -253,6 +253,17 @@ std::string JournalDatabase::getEntrySummariesJson(const EntryFilter& filter) {
   return withConnection([&](SqliteConnection& db) { return entriesJsonArray(db, filter, kSummaryColumn); });
 }
 
+void JournalDatabase::forEachEntryText(
+    const std::function<void(std::string_view id, std::string_view title, std::string_view content)>& visit) {
+  withConnection([](SqliteConnection&) {});  // the file and its schema exist from here on
+  SqliteConnection reader(file_);
+  prepareJournalConnection(reader);
+  Statement rows = reader.prepare(
+      "SELECT id, json_extract(record, '$.title'), json_extract(record, '$.content') FROM entries "
+      "ORDER BY dateCreated DESC, id DESC");
+  while (rows.step()) visit(rows.text(0), rows.text(1), rows.text(2));
+}
+
 std::vector<Entry> JournalDatabase::getEntriesByDate(int year, std::optional<int> month, std::optional<int> day) {
   const auto [start, end] = localDayRange(year, month, day);
   EntryFilter filter;

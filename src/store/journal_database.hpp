@@ -1,9 +1,11 @@
 #pragma once
 // JournalDatabase: the journal in one SQLite file. Every operation is one transaction, so no
 // caller ever sees half of one (the cascades of deleteEntry, deleteFolder, deleteTag and
-// deletePhoto included). Safe to call from any thread: one connection, used under a mutex.
+// deletePhoto included). Safe to call from any thread: one connection, used under a mutex (and
+// a connection of its own for the long snapshot read of forEachEntryText).
 // Opened by the first operation and closed when the object goes.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,6 +37,11 @@ class JournalDatabase {
   std::string getEntriesJson(const EntryFilter& filter = {});
   // The same list as {"id", "dateCreated"} objects only: what the screen's entry lists need.
   std::string getEntrySummariesJson(const EntryFilter& filter = {});
+  // Every entry's id, title and content, in getEntries order without filter. Read on a connection
+  // of its own, as one snapshot of the journal, so that this long read (the search index's build
+  // at start-up) holds up none of the other operations.
+  void forEachEntryText(
+      const std::function<void(std::string_view id, std::string_view title, std::string_view content)>& visit);
   // Local time; see localDayRange.
   std::vector<Entry> getEntriesByDate(int year, std::optional<int> month = {}, std::optional<int> day = {});
   void saveEntry(const Entry& entry);

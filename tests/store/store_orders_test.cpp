@@ -1,4 +1,6 @@
 // The orders and filters of getEntries, getFolders and getTags, and the UTF-16 key order.
+#include <array>
+
 #include "store/journal_fixture.hpp"
 #include "store/utf16_order.hpp"
 
@@ -164,6 +166,26 @@ TEST_F(StoreOrders, EntrySummariesAreTheListOfGetEntriesWithIdAndDateOnly) {
             "[{\"id\":\"q\\\"\\\\\u00e9\U0001F600\",\"dateCreated\":7},"
             R"({"id":"b","dateCreated":3}])");
   EXPECT_EQ(db().getEntrySummariesJson(EntryFilter{.folderId = "x"}), "[]");
+}
+
+TEST_F(StoreOrders, EntryTextsAreReadAsOneSnapshotThatHoldsUpNothing) {
+  Entry accented = entry("b", 5);
+  accented.title = "Été \"à\" Paris";
+  accented.content = "ligne 1\nligne 2 \U0001F600";
+  db().saveEntry(accented);
+  db().saveEntry(entry("a", 5));
+  db().saveEntry(entry("c", 9));
+  std::vector<std::array<std::string, 3>> visited;
+  db().forEachEntryText([&](std::string_view id, std::string_view title, std::string_view content) {
+    visited.push_back({std::string(id), std::string(title), std::string(content)});
+    // The journal stays open to everything else meanwhile; what is written now is not in the read.
+    db().saveEntry(entry("new-" + std::string(id), 7));
+    EXPECT_TRUE(db().getEntry("new-" + std::string(id)).has_value());
+  });
+  const std::vector<std::array<std::string, 3>> expected = {
+      {"c", "title c", "content"}, {"b", "Été \"à\" Paris", "ligne 1\nligne 2 \U0001F600"}, {"a", "title a", "content"}};
+  EXPECT_EQ(visited, expected);
+  EXPECT_EQ(db().getEntries().size(), 6u);
 }
 
 TEST_F(StoreOrders, ExportAllListsByAscendingId) {
