@@ -34,6 +34,7 @@ async function measureInPage({ rounds, folderId }) {
     'getEntries payload (MB)': new TextEncoder().encode(JSON.stringify(all)).length / 1e6,
     'getEntries (no filter)': await median(() => call('POST', '/api/store/entries/find', {})),
     'getEntries (one folder)': await median(() => call('POST', '/api/store/entries/find', { folderId })),
+    'getEntrySummaries (no filter, what the screen lists)': await median(() => call('POST', '/api/store/entries/summaries', {})),
     getEntry: await median(() => call('GET', `/api/store/entries/${entry.id}`)),
     saveEntry: await median((i) => call('PUT', `/api/store/entries/${entry.id}`, { ...entry, title: `Modifié ${i}` })),
     'deleteTag (~6% of entries)': await median((i) => call('DELETE', `/api/store/tags/tag-${10 + i}`)),
