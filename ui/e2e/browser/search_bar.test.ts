@@ -12,8 +12,12 @@ const searchField = (page: Page) => page.getByPlaceholder('Rechercher... (Ctrl+F
 const resultLine = (page: Page) => page.locator('.search-bar__results');
 const fieldHasFocus = (page: Page) => searchField(page).evaluate((field) => field === document.activeElement);
 
-/** The titles of the entries the workspace lets the user step through, newest first. */
-async function steppableTitles(page: Page): Promise<string[]> {
+/**
+ * Checks the titles of the entries the workspace lets the user step through, newest first. The
+ * entry on screen is read after the list has changed, so the first title is awaited.
+ */
+async function expectSteppableTitles(page: Page, expected: string[], message?: string): Promise<void> {
+  await expectShownTitle(page, expected[0]);
   await expect.poll(() => previousButton(page).isDisabled()).toBe(true);
   const titles = [await shownTitle(page)];
   while (await nextButton(page).isEnabled()) {
@@ -22,7 +26,7 @@ async function steppableTitles(page: Page): Promise<string[]> {
     await expect.poll(() => shownTitle(page)).not.toBe(before);
     titles.push(await shownTitle(page));
   }
-  return titles;
+  expect(titles, message).toEqual(expected);
 }
 
 /** Three entries: Café in a title with crème in its text, and each word alone in the others. */
@@ -65,18 +69,18 @@ describe('the search bar in the workspace', () => {
     await searchField(page).fill(' \u00a0 ');
     await page.waitForTimeout(300);
     expect(await resultLine(page).count()).toBe(0);
-    expect(await steppableTitles(page)).toEqual(everything);
+    await expectSteppableTitles(page, everything);
 
     for (const query of ['œ', '日本語', ' ?! ']) {
       await searchField(page).fill(query);
       await expect.poll(() => resultLine(page).textContent(), { message: query }).toBe('3 entrées');
-      expect(await steppableTitles(page), query).toEqual(everything);
+      await expectSteppableTitles(page, everything, query);
     }
 
     for (const query of ['café crème', 'CREME cafe']) {
       await searchField(page).fill(query);
       await expect.poll(() => resultLine(page).textContent(), { message: query }).toBe('1 entrée');
-      expect(await steppableTitles(page), query).toEqual(['Café du matin']);
+      await expectSteppableTitles(page, ['Café du matin'], query);
     }
     expect(consoleErrors).toEqual([]);
   });
