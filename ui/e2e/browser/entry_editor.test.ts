@@ -81,4 +81,57 @@ describe('the entry editor', () => {
     expect(await leave.count()).toBe(0);
     expect(consoleErrors).toEqual([]);
   });
+
+  test('the date line, the meta line and the photos button show the entry as handed in', async () => {
+    const place = { lat: 45.76, lon: 4.84 };
+    const weather = { icon: '10d', city: 'Lyon', fetchedAt: 0 };
+    await seedEntry(bed.server, {
+      title: 'Sans détails',
+      dateCreated: new Date('2025-03-14T09:05:00+01:00').getTime(),
+      weather: { ...weather, temp: 13, description: '' },
+      location: { ...place, city: 'Lyon', country: '' },
+      photoIds: ['p1', 'p2'],
+    });
+    await seedEntry(bed.server, {
+      title: 'Détaillée',
+      dateCreated: new Date('2025-03-15T18:30:00+01:00').getTime(),
+      weather: { ...weather, temp: -2, description: 'ciel dégagé' },
+      location: { ...place, city: 'Lyon', country: 'France' },
+      photoIds: ['p3'],
+    });
+    await seedEntry(bed.server, { title: 'Nue', dateCreated: new Date('2025-03-16T07:00:00+01:00').getTime() });
+    const icons: string[] = [];
+    const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { now });
+    await page.context().route('https://openweathermap.org/**', (route) => {
+      icons.push(route.request().url());
+      return route.fulfill({ status: 404 });
+    });
+    const meta = editorPane(page).locator('.entry-editor__meta');
+    const photos = editorPane(page).getByRole('button', { name: /photo/i });
+    const dateLine = editorPane(page).getByText(/ à \d\d:\d\d$/);
+
+    await expectShownTitle(page, 'Nue');
+    expect(await dateLine.innerText()).toBe('Dimanche 16 Mars 2025 À 07:00');
+    expect(await meta.textContent()).toBe('0 car. · 0 mots');
+    expect(await photos.innerText()).toMatch(/^📷\s*Photos$/);
+    expect(await photos.getAttribute('aria-pressed')).toBe('false');
+
+    await editorPane(page).getByRole('button', { name: 'Suivant →' }).click();
+    await expectShownTitle(page, 'Détaillée');
+    expect(await dateLine.innerText()).toBe('Samedi 15 Mars 2025 À 18:30');
+    await expect.poll(() => meta.textContent()).toBe('-2°C · ciel dégagé📍 Lyon, France0 car. · 0 mots');
+    expect(await photos.innerText()).toMatch(/^📷\s*1 photo$/);
+    // An entry with photos opens with its photos shown.
+    expect(await photos.getAttribute('aria-pressed')).toBe('true');
+
+    await editorPane(page).getByRole('button', { name: 'Suivant →' }).click();
+    await expectShownTitle(page, 'Sans détails');
+    expect(await dateLine.innerText()).toBe('Vendredi 14 Mars 2025 À 09:05');
+    // An empty description leaves the separator; an empty country leaves the city alone.
+    await expect.poll(() => meta.textContent()).toBe('13°C · 📍 Lyon0 car. · 0 mots');
+    expect(await photos.innerText()).toMatch(/^📷\s*2 photos$/);
+    expect(await meta.locator('img').getAttribute('alt')).toBe('');
+    expect(icons).toContain('https://openweathermap.org/img/wn/10d.png');
+    expect(consoleErrors.filter((error) => !error.includes('404'))).toEqual([]);
+  });
 });
