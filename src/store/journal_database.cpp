@@ -69,6 +69,8 @@ bool given(const std::optional<std::string>& text) { return text && !text->empty
 // time are all a list needs to order, count and mark entries; the shown entry is read on its own.
 constexpr const char* kRecordColumn = "record";
 constexpr const char* kSummaryColumn = "json_object('id', id, 'dateCreated', dateCreated)";
+// The journal's own order: newest first, equal times by descending id.
+constexpr const char* kNewestFirst = " ORDER BY dateCreated DESC, id DESC";
 
 // Hands `column` of every entry the filter keeps to visit, in getEntries order.
 void forEachEntryRecord(SqliteConnection& db, const EntryFilter& filter,
@@ -79,7 +81,7 @@ void forEachEntryRecord(SqliteConnection& db, const EntryFilter& filter,
     return "?" + std::to_string(values.size());
   };
   std::vector<std::string> conditions;
-  std::string order = " ORDER BY dateCreated DESC, id DESC";
+  std::string order = kNewestFirst;
   if (given(filter.mood)) {
     conditions.push_back("mood = " + parameter(*filter.mood));
     order = " ORDER BY id DESC";
@@ -259,8 +261,8 @@ void JournalDatabase::forEachEntryText(
   SqliteConnection reader(file_);
   prepareJournalConnection(reader);
   Statement rows = reader.prepare(
-      "SELECT id, json_extract(record, '$.title'), json_extract(record, '$.content') FROM entries "
-      "ORDER BY dateCreated DESC, id DESC");
+      std::string("SELECT id, json_extract(record, '$.title'), json_extract(record, '$.content') FROM entries") +
+      kNewestFirst);
   while (rows.step()) visit(rows.text(0), rows.text(1), rows.text(2));
 }
 
