@@ -1,6 +1,7 @@
 # make run   — install what is missing, build, start the application window
 # make test  — install what is missing, build, run every test suite; ends with "N passed, N failed"
-# make dev   — devserver on 127.0.0.1:5180 plus the interface with hot reload (vite)
+# make dev   — devserver on 127.0.0.1:5180 plus the interface with hot reload (vite), its weather
+#              lookups answered by the substitute weather service on 127.0.0.1:5181
 # make bench — build and run the benchmarks
 
 JOBS ?= $(shell nproc)
@@ -29,8 +30,12 @@ run: build
 test: build build-asan
 	scripts/run-tests.sh
 
+WEATHER_SUBSTITUTE = http://127.0.0.1:5181
 dev: build
-	$(BUILD)/brivane-devserver --data-dir "$${BRIVANE_DEV_DATA:-$$HOME/.local/share/brivane-dev}" --port 5180 & \
+	tests/support/weather_server.py --port 5181 & \
+	  BRIVANE_WEATHER_API_BASE_URL=$(WEATHER_SUBSTITUTE) BRIVANE_WEATHER_IMAGE_BASE_URL=$(WEATHER_SUBSTITUTE) \
+	  BRIVANE_WEATHER_API_KEY=0123456789abcdef0123456789abcdef \
+	  $(BUILD)/brivane-devserver --data-dir "$${BRIVANE_DEV_DATA:-$$HOME/.local/share/brivane-dev}" --port 5180 & \
 	  cd ui && BRIVANE_API=http://127.0.0.1:5180 npx vite
 
 bench: ui

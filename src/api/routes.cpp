@@ -1,5 +1,6 @@
 #include "api/routes.hpp"
 
+#include "api/context_routes.hpp"
 #include "api/export_routes.hpp"
 #include "api/host_routes.hpp"
 #include "api/job_routes.hpp"
@@ -15,6 +16,7 @@ Router makeRouter(Services& services) {
   registerSearchRoutes(router, services);
   registerJobRoutes(router, services);
   registerExportRoutes(router, services);
+  registerContextRoutes(router, services);
   return router;
 }
 

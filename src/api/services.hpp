@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/job_registry.hpp"
+#include "context/context_service.hpp"
 #include "export/download_file.hpp"
 #include "store/journal_database.hpp"
 #include "workspace/search_service.hpp"
@@ -10,8 +11,12 @@
 namespace brivane::api {
 
 struct Services {
-  explicit Services(std::filesystem::path dataDir)
-      : dataDir(std::move(dataDir)), journal(this->dataDir / "brivane.sqlite3"), search([this] { return searchRecords(); }) {}
+  // weather: the weather service's deployment settings (built-in ones when not given).
+  explicit Services(std::filesystem::path dataDir, context::WeatherSettings weather = context::builtInWeatherSettings())
+      : dataDir(std::move(dataDir)),
+        journal(this->dataDir / "brivane.sqlite3"),
+        search([this] { return searchRecords(); }),
+        context(std::move(weather), this->dataDir) {}
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
@@ -20,6 +25,8 @@ struct Services {
   store::JournalDatabase journal;
   // Built from the journal when the workspace first asks for it; goes before the journal.
   workspace::SearchService search;
+  // The weather and place lookups of new entries, with their cache in the data folder.
+  context::ContextService context;
   // Where exports are saved: the user's download folder.
   std::filesystem::path downloadDir = exporting::userDownloadDir();
   // Long work followed by the page. Last: its running jobs stop before the services they use go.

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -43,6 +44,34 @@ std::string addressForMessages(const std::string& url) {
   return result;
 }
 
+std::string trimmed(std::string_view text) {
+  const auto begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string_view::npos) return {};
+  const auto end = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(begin, end - begin + 1));
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+// One header line as curl hands it over. A status line starts the headers afresh, so that only
+// the final answer's headers are kept (not those of a 100 Continue before it).
+size_t collectHeader(char* data, size_t size, size_t count, void* target) {
+  auto& headers = *static_cast<std::vector<std::pair<std::string, std::string>>*>(target);
+  const std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    headers.clear();
+  } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+    headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+  }
+  return size * count;
+}
+
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
   static_cast<std::string*>(target)->append(data, size * count);
   return size * count;
@@ -68,7 +97,7 @@ std::unique_ptr<curl_slist, HeaderListDeleter> headerList(const HttpRequest& req
   return std::unique_ptr<curl_slist, HeaderListDeleter>(list);
 }
 
-void setOptions(CURL* handle, const HttpRequest& request, curl_slist* headers, std::string* body,
+void setOptions(CURL* handle, const HttpRequest& request, curl_slist* headers, HttpResponse* response,
                 char* errorBuffer) {
   check(curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer), "error buffer");
   check(curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str()), "address");
@@ -83,9 +112,12 @@ void setOptions(CURL* handle, const HttpRequest& request, curl_slist* headers, s
   check(curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L), "stall limit");
   check(curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.stall.count())),
         "stall limit");
+  check(curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(request.limits.total.count())), "total time limit");
   check(curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers), "headers");
+  check(curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, collectHeader), "header reader");
+  check(curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response->headers), "header reader");
   check(curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody), "body reader");
-  check(curl_easy_setopt(handle, CURLOPT_WRITEDATA, body), "body reader");
+  check(curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response->body), "body reader");
   if (request.method != "GET") {
     check(curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str()), "method");
   }
@@ -98,6 +130,13 @@ void setOptions(CURL* handle, const HttpRequest& request, curl_slist* headers, s
 
 }  // namespace
 
+std::optional<std::string> HttpResponse::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (equalsIgnoringCase(key, name)) return value;
+  }
+  return std::nullopt;
+}
+
 HttpResponse sendHttpRequest(const HttpRequest& request) {
   initialiseCurlOnce();
   std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
@@ -105,7 +144,7 @@ HttpResponse sendHttpRequest(const HttpRequest& request) {
   const auto headers = headerList(request);
   HttpResponse response;
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  setOptions(handle.get(), request, headers.get(), &response.body, errorBuffer);
+  setOptions(handle.get(), request, headers.get(), &response, errorBuffer);
 
   const CURLcode result = curl_easy_perform(handle.get());
   if (result != CURLE_OK) {

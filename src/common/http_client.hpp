@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace brivane {
 struct HttpTimeLimits {
   std::chrono::seconds connect{20};
   std::chrono::seconds stall{60};  // no byte moved for this long ends the request
+  std::chrono::seconds total{0};   // the whole request, answer included; 0: no such limit
 };
 
 struct HttpRequest {
@@ -25,7 +27,11 @@ struct HttpRequest {
 
 struct HttpResponse {
   long status = 0;
+  std::vector<std::pair<std::string, std::string>> headers;  // of the final answer, in its order
   std::string body;
+
+  // The first header of that name (compared without regard to case); none when absent.
+  std::optional<std::string> header(std::string_view name) const;
 };
 
 // The request could not be made or got no complete answer: the address cannot be read, the

@@ -46,7 +46,7 @@ void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
 
   const std::filesystem::path folder = dataFolder(config);
-  api::Services services(folder);
+  api::Services services(folder, context::loadWeatherSettings(context::userWeatherSettingsFile(config.applicationId)));
   const api::Router router = api::makeRouter(services);
   // Declared after the Router and the services: on the way out it waits for the requests under
   // way before they go.

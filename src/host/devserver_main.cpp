@@ -1,6 +1,8 @@
 // brivane-devserver: the same interface files and API as the window, over HTTP on 127.0.0.1,
 // for browser tests and development.
 //   brivane-devserver --data-dir DIR [--port N]     (port 0, the default, picks a free one)
+// The weather service is found as in the application, and the BRIVANE_WEATHER_* environment
+// variables point it elsewhere (the substitute service in tests and `make dev`).
 #include <httplib.h>
 
 #include <csignal>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include "api/routes.hpp"
+#include "host/host_config.hpp"
 
 namespace {
 
@@ -67,7 +70,9 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  brivane::api::Services services(options.dataDir);
+  namespace context = brivane::context;
+  brivane::api::Services services(
+      options.dataDir, context::loadWeatherSettings(context::userWeatherSettingsFile(brivane::host::kHostConfig.applicationId)));
   const brivane::api::Router router = brivane::api::makeRouter(services);
 
   httplib::Server server;

@@ -100,12 +100,7 @@ describe('the entry editor', () => {
       photoIds: ['p3'],
     });
     await seedEntry(bed.server, { title: 'Nue', dateCreated: new Date('2025-03-16T07:00:00+01:00').getTime() });
-    const icons: string[] = [];
     const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { now });
-    await page.context().route('https://openweathermap.org/**', (route) => {
-      icons.push(route.request().url());
-      return route.fulfill({ status: 404 });
-    });
     const meta = editorPane(page).locator('.entry-editor__meta');
     const photos = editorPane(page).getByRole('button', { name: /photo/i });
     const dateLine = editorPane(page).getByText(/ à \d\d:\d\d$/);
@@ -131,7 +126,8 @@ describe('the entry editor', () => {
     await expect.poll(() => meta.textContent()).toBe('13°C · 📍 Lyon0 car. · 0 mots');
     expect(await photos.innerText()).toMatch(/^📷\s*2 photos$/);
     expect(await meta.locator('img').getAttribute('alt')).toBe('');
-    expect(icons).toContain('https://openweathermap.org/img/wn/10d.png');
+    // The icon comes from the application's origin (the core fetches and keeps it).
+    expect(await meta.locator('img').getAttribute('src')).toBe('/api/context/weather-icons/10d.png');
     expect(consoleErrors.filter((error) => !error.includes('404'))).toEqual([]);
   });
 });

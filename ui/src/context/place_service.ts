@@ -1,13 +1,37 @@
+import { useCallback } from 'preact/hooks';
 import type { PlaceInfo } from '../store/types';
+import { locateDevice, type LocateDevice, type PositionOptions } from './device_position';
+import { askCore, useLookupState, type LookupAnswer } from './lookup_state';
+
+/** A place changes slowly: a position of up to five minutes and low accuracy will do. */
+export const placePositionOptions: PositionOptions = { timeout: 8000, maximumAge: 300_000, enableHighAccuracy: false };
+
+/**
+ * The place at the device position. The core rounds the position, names the place, and logs a
+ * refused or failed position query ("[Geolocation] …"); without a position it answers nothing
+ * and "Géolocalisation non disponible".
+ */
+export async function lookUpPlace(locate: LocateDevice = locateDevice): Promise<LookupAnswer<PlaceInfo>> {
+  const answer = await locate(placePositionOptions);
+  const query =
+    answer.kind === 'position'
+      ? `?lat=${answer.lat}&lon=${answer.lon}`
+      : answer.kind === 'failed'
+        ? `?positionError=${encodeURIComponent(answer.message)}`
+        : '';
+  return askCore<PlaceInfo>(`/api/context/location${query}`, 'location', 'Erreur de localisation');
+}
 
 export interface PlaceService {
-  /** Finds the device position and its place name; completes with nothing when either fails. */
+  location: PlaceInfo | undefined;
+  loading: boolean;
+  error: string | undefined;
+  /** Completes with the place or with nothing; never fails. */
   fetchLocation: () => Promise<PlaceInfo | undefined>;
 }
 
-// The lookup itself is not wired yet: every new entry is created without a place.
-const noPlaceLookup: PlaceService = { fetchLocation: async () => undefined };
-
 export function usePlaceService(): PlaceService {
-  return noPlaceLookup;
+  const { value, loading, error, run } = useLookupState<PlaceInfo>();
+  const fetchLocation = useCallback(() => run(() => lookUpPlace()), [run]);
+  return { location: value, loading, error, fetchLocation };
 }

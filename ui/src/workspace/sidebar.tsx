@@ -14,6 +14,8 @@ export interface SidebarProps {
   selectedDate?: Date;
   entryDates?: readonly string[];
   onNewEntry: () => void;
+  /** A new entry is being prepared (position, weather, place): the button says so and stays active. */
+  newEntryUnderWay?: boolean;
   onSelectFolder: (folderId: string | undefined) => void;
   onSelectDate: (day: Date) => void;
   onCreateFolder: (name: string, color: FolderColor) => Promise<void>;
@@ -37,10 +39,14 @@ export function Sidebar(props: SidebarProps) {
           </span>
           <span class="sidebar__name">{t('app.name')}</span>
         </div>
-        <button type="button" class="sidebar__new-entry" onClick={props.onNewEntry}>
-          <span class="sidebar__new-entry-plus" aria-hidden="true">
-            +
-          </span>
+        <button type="button" class="sidebar__new-entry" onClick={props.onNewEntry} aria-busy={props.newEntryUnderWay ? 'true' : 'false'}>
+          {props.newEntryUnderWay ? (
+            <span class="sidebar__new-entry-spinner" aria-hidden="true" />
+          ) : (
+            <span class="sidebar__new-entry-plus" aria-hidden="true">
+              +
+            </span>
+          )}
           {t('nav.newEntry')}
         </button>
         {searchBar && <div class="sidebar__search">{searchBar}</div>}

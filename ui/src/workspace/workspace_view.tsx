@@ -75,16 +75,24 @@ export function WorkspaceView() {
   const currentEntry = shown.entry;
   const entryDates = useMemo(() => entryDatesOf(completeList.entries), [completeList.entries]);
 
+  // New entries under way (each press starts one): the button shows it is working meanwhile.
+  const [entriesUnderWay, setEntriesUnderWay] = useState(0);
+
   const newEntry = async () => {
     const dateCreated = selectedDate.getTime();
-    const [weather, location] = await Promise.all([fetchWeather(), fetchLocation()]);
-    const entry = await folderList.createEntry({ dateCreated, weather, location });
-    search.indexEntry(entry);
-    setSelectedEntryId(entry.id);
-    // A new entry has no folder: show every entry, unsearched, so that it is in view.
-    setSelectedFolderId(undefined);
-    search.setQuery('');
-    completeList.reload().catch(ignoreFailure);
+    setEntriesUnderWay((count) => count + 1);
+    try {
+      const [weather, location] = await Promise.all([fetchWeather(), fetchLocation()]);
+      const entry = await folderList.createEntry({ dateCreated, weather, location });
+      search.indexEntry(entry);
+      setSelectedEntryId(entry.id);
+      // A new entry has no folder: show every entry, unsearched, so that it is in view.
+      setSelectedFolderId(undefined);
+      search.setQuery('');
+      completeList.reload().catch(ignoreFailure);
+    } finally {
+      setEntriesUnderWay((count) => count - 1);
+    }
   };
 
   // Bound to the entry handed in with it: a late save still reaches the entry it was made on.
@@ -139,6 +147,7 @@ export function WorkspaceView() {
       selectedDate={selectedDate}
       entryDates={entryDates}
       onNewEntry={() => void newEntry().catch(ignoreFailure)}
+      newEntryUnderWay={entriesUnderWay > 0}
       onSelectFolder={selectFolder}
       onSelectDate={selectDate}
       onCreateFolder={createFolder}

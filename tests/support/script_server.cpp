@@ -1,4 +1,4 @@
-#include "support/webdav_test_server.hpp"
+#include "support/script_server.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -46,8 +46,8 @@ std::string readFirstLine(int fd) {
 
 }  // namespace
 
-WebDavTestServer::WebDavTestServer(const std::vector<std::string>& arguments) {
-  const std::string script = std::string(BRIVANE_SOURCE_DIR) + "/tests/support/webdav_server.py";
+ScriptServer::ScriptServer(const std::string& scriptName, const std::vector<std::string>& arguments) {
+  const std::string script = std::string(BRIVANE_SOURCE_DIR) + "/tests/support/" + scriptName;
   std::vector<std::string> argv{kPython, script};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> pointers;
@@ -75,13 +75,13 @@ WebDavTestServer::WebDavTestServer(const std::vector<std::string>& arguments) {
   closeIfOpen(output.read);
   if (baseUrl_.rfind("http", 0) != 0) {
     stop();
-    throw std::runtime_error("the WebDAV test server did not start (see its messages above)");
+    throw std::runtime_error(scriptName + " did not start (see its messages above)");
   }
 }
 
-WebDavTestServer::~WebDavTestServer() { stop(); }
+ScriptServer::~ScriptServer() { stop(); }
 
-void WebDavTestServer::stop() {
+void ScriptServer::stop() {
   closeIfOpen(lifeline_);
   if (pid_ > 0) {
     int status;

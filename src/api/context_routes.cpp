@@ -1,0 +1,64 @@
+#include "api/context_routes.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "store/record_json.hpp"
+
+namespace brivane::api {
+namespace {
+
+using nlohmann::ordered_json;
+
+// A coordinate as the page writes numbers; none when the parameter is absent.
+std::optional<double> coordinate(const Request& request, const std::string& name) {
+  const auto text = request.queryParam(name);
+  if (!text) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (error != std::errc() || end != text->data() + text->size() || !std::isfinite(value)) {
+    throw BadRequest("\"" + name + "\" must be a number");
+  }
+  return value;
+}
+
+// Both coordinates, or none when neither is given.
+std::optional<context::Position> position(const Request& request) {
+  const auto lat = coordinate(request, "lat");
+  const auto lon = coordinate(request, "lon");
+  if (lat.has_value() != lon.has_value()) throw BadRequest("\"lat\" and \"lon\" go together");
+  if (!lat) return std::nullopt;
+  return context::Position{*lat, *lon};
+}
+
+ordered_json errorJson(const std::optional<std::string>& error) { return error ? ordered_json(*error) : ordered_json(nullptr); }
+
+template <typename Record>
+ordered_json recordJson(const std::optional<Record>& record) {
+  return record ? ordered_json(store::toJson(*record)) : ordered_json(nullptr);
+}
+
+}  // namespace
+
+void registerContextRoutes(Router& router, Services& services) {
+  context::ContextService& lookups = services.context;
+  router.add("GET", "/api/context/weather", [&lookups](const Request& request, const PathParams&) {
+    const auto at = position(request);
+    if (!at) throw BadRequest("\"lat\" and \"lon\" are required");
+    const context::WeatherOutcome outcome = lookups.fetchWeather(at->lat, at->lon);
+    return Response::json({{"weather", recordJson(outcome.weather)}, {"error", errorJson(outcome.error)}});
+  });
+  router.add("GET", "/api/context/location", [&lookups](const Request& request, const PathParams&) {
+    const context::PlaceOutcome outcome = lookups.fetchLocation(position(request), request.queryParam("positionError"));
+    return Response::json({{"location", recordJson(outcome.location)}, {"error", errorJson(outcome.error)}});
+  });
+  router.add("GET", "/api/context/weather-icons/:file", [&lookups](const Request&, const PathParams& params) {
+    const std::string& file = params.at("file");
+    const std::string code = file.ends_with(".png") ? file.substr(0, file.size() - 4) : std::string();
+    auto icon = lookups.weatherIcon(code);
+    if (!icon) return Response::error(404, "icône météo indisponible : " + file);
+    return Response::bytes(std::move(*icon), "image/png");
+  });
+}
+
+}  // namespace brivane::api

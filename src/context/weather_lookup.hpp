@@ -1,0 +1,20 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "context/lookup.hpp"
+#include "store/records.hpp"
+
+namespace brivane::context {
+
+struct WeatherOutcome {
+  std::optional<store::WeatherSnapshot> weather;  // none when the lookup failed
+  std::optional<std::string> error;               // why it failed
+};
+
+// The current conditions at the position, in metric units and French. Never throws: a failure
+// gives no snapshot and its message ("HTTP 401", the HTTP client's or the JSON reader's own
+// message, "Erreur météo" as the last resort). Without an API key nothing is asked.
+WeatherOutcome fetchWeather(const LookupContext& context, double lat, double lon);
+
+}  // namespace brivane::context

@@ -1,0 +1,112 @@
+#include "context/weather_settings.hpp"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "context/weather_defaults.hpp"
+
+namespace brivane::context {
+namespace {
+
+void overrideFromFile(WeatherSettings& settings, const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return;  // no file: the defaults stay
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error&) {
+    // The parser's message may quote the file's text, and with it the key: name the file only.
+    throw std::runtime_error("the weather settings file " + file.string() + " is not JSON");
+  }
+  if (!json.is_object()) throw std::runtime_error("the weather settings file " + file.string() + " must hold an object");
+  const auto take = [&](const char* name, std::string& target) {
+    if (!json.contains(name)) return;
+    if (!json[name].is_string()) {
+      throw std::runtime_error(std::string("the weather settings file ") + file.string() + ": \"" + name + "\" must be a string");
+    }
+    target = json[name].get<std::string>();
+  };
+  take("weatherApiBaseUrl", settings.apiBaseUrl);
+  take("weatherImageBaseUrl", settings.imageBaseUrl);
+  take("weatherApiKey", settings.apiKey);
+}
+
+void overrideFromEnvironment(std::string& target, const char* name) {
+  if (const char* value = std::getenv(name)) target = value;
+}
+
+// An address ends without "/": the request paths add their own.
+std::string withoutFinalSlash(std::string address) {
+  while (!address.empty() && address.back() == '/') address.pop_back();
+  return address;
+}
+
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+std::string urlPart(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || !text) return {};
+  std::string result(text);
+  curl_free(text);
+  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return result;
+}
+
+}  // namespace
+
+WeatherSettings builtInWeatherSettings() {
+  return {defaults::kWeatherApiBaseUrl, defaults::kWeatherImageBaseUrl, defaults::kWeatherApiKey};
+}
+
+std::filesystem::path userWeatherSettingsFile(std::string_view applicationId) {
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  std::filesystem::path folder;
+  if (configHome && *configHome) {
+    folder = configHome;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::filesystem::path(home ? home : "") / ".config";
+  }
+  return folder / std::string(applicationId) / "weather.json";
+}
+
+WeatherSettings loadWeatherSettings(const std::filesystem::path& file) {
+  WeatherSettings settings = builtInWeatherSettings();
+  try {
+    overrideFromFile(settings, file);
+  } catch (const std::runtime_error& failure) {
+    std::cerr << "brivane: " << failure.what() << "; built-in weather settings used" << std::endl;
+  }
+  overrideFromEnvironment(settings.apiBaseUrl, "BRIVANE_WEATHER_API_BASE_URL");
+  overrideFromEnvironment(settings.imageBaseUrl, "BRIVANE_WEATHER_IMAGE_BASE_URL");
+  overrideFromEnvironment(settings.apiKey, "BRIVANE_WEATHER_API_KEY");
+  settings.apiBaseUrl = withoutFinalSlash(settings.apiBaseUrl);
+  settings.imageBaseUrl = withoutFinalSlash(settings.imageBaseUrl);
+  return settings;
+}
+
+std::optional<std::string> insecureServiceAddress(std::string_view baseUrl) {
+  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  const std::string text(baseUrl);
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    return "adresse du service météo illisible";
+  }
+  if (!urlPart(url.get(), CURLUPART_USER).empty()) return "adresse du service météo refusée : identifiants dans l’adresse";
+  const std::string scheme = urlPart(url.get(), CURLUPART_SCHEME);
+  if (scheme == "https") return std::nullopt;
+  const std::string host = urlPart(url.get(), CURLUPART_HOST);
+  const bool loopback = host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+  if (scheme == "http" && loopback) return std::nullopt;
+  return "adresse du service météo refusée : HTTPS requis";
+}
+
+}  // namespace brivane::context

@@ -1,0 +1,63 @@
+// The lookups and icons through the Router, as the page calls them.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "api/routes.hpp"
+#include "support/temp_dir.hpp"
+#include "support/weather_test_server.hpp"
+
+namespace brivane::api {
+namespace {
+
+class ContextRoutes : public ::testing::Test {
+ protected:
+  Response get(const std::string& target) {
+    Request request;
+    request.method = "GET";
+    splitTarget(target, request);
+    return router_.handle(request);
+  }
+
+  test_support::WeatherTestServer server_;
+  testing::TempDir dir_;
+  Services services_{dir_.path(), {server_.baseUrl(), server_.baseUrl(), test_support::WeatherTestServer::kKey}};
+  Router router_ = makeRouter(services_);
+};
+
+TEST_F(ContextRoutes, LookupsAnswerTheirRecordAndError) {
+  const Response weather = get("/api/context/weather?lat=48.8566&lon=2.3522");
+  ASSERT_EQ(weather.status, 200) << weather.body;
+  const auto snapshot = nlohmann::json::parse(weather.body);
+  EXPECT_EQ(snapshot["weather"]["temp"], 13);
+  EXPECT_EQ(snapshot["weather"]["description"], "Ciel dégagé");
+  EXPECT_EQ(snapshot["error"], nullptr);
+
+  const auto place = nlohmann::json::parse(get("/api/context/location?lat=48.85661349&lon=2.35222189").body);
+  EXPECT_EQ(place, nlohmann::json::parse(
+                       R"({"location": {"city": "Paris", "country": "FR", "lat": 48.856613, "lon": 2.352222}, "error": null})"));
+
+  const auto refused = nlohmann::json::parse(get("/api/context/location?positionError=User%20denied%20Geolocation").body);
+  EXPECT_EQ(refused, nlohmann::json::parse(R"({"location": null, "error": "Géolocalisation non disponible"})"));
+}
+
+TEST_F(ContextRoutes, IconsAreServedAsPngFromTheCore) {
+  const Response icon = get("/api/context/weather-icons/01d.png");
+  ASSERT_EQ(icon.status, 200);
+  EXPECT_EQ(icon.headers, (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "image/png"}}));
+  EXPECT_EQ(icon.body.substr(1, 3), "PNG");
+  for (const char* missing : {"/api/context/weather-icons/01d", "/api/context/weather-icons/..%2F01d.png",
+                              "/api/context/weather-icons/99x.png"}) {
+    EXPECT_EQ(get(missing).status, 404) << missing;
+  }
+}
+
+TEST_F(ContextRoutes, BadCoordinatesAreRefused) {
+  for (const char* target : {"/api/context/weather", "/api/context/weather?lat=48.8&lon=abc", "/api/context/weather?lat=1e999&lon=2",
+                             "/api/context/location?lat=48.8", "/api/context/weather?lat=48.8&lon=2.3x"}) {
+    EXPECT_EQ(get(target).status, 400) << target;
+  }
+}
+
+}  // namespace
+}  // namespace brivane::api

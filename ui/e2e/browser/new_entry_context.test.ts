@@ -1,0 +1,88 @@
+// A new entry captures the weather and the place at the browser's position, through the core and
+// the substitute weather service; without the position it is created at once without them.
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { launchBrowser, openPage } from '../support/browser';
+import { startDevServer, type DevServer } from '../support/devserver';
+import { storedEntries } from '../support/journal';
+import { startWeatherSubstitute, type WeatherSubstitute } from '../support/weather_substitute';
+import { editorPane, workspaceShown } from '../support/workspace';
+
+const paris = { latitude: 48.85661349, longitude: 2.35222189 };
+
+describe('weather and place of a new entry', () => {
+  let browser: Browser;
+  let substitute: WeatherSubstitute;
+  let server: DevServer;
+  beforeAll(async () => {
+    browser = await launchBrowser();
+    substitute = await startWeatherSubstitute();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await substitute?.stop();
+  });
+  beforeEach(async () => {
+    server = await startDevServer({ env: substitute.env });
+  });
+  afterEach(async () => {
+    await substitute.setMode('answer');
+    await server?.stop();
+  });
+
+  async function openWith(options: Parameters<typeof openPage>[2]): Promise<{ page: Page; consoleErrors: string[] }> {
+    const opened = await openPage(browser, server.baseUrl, options);
+    await workspaceShown(opened.page);
+    return opened;
+  }
+
+  const newEntryButton = (page: Page) => page.getByRole('button', { name: 'Nouvelle entrée' });
+  const meta = (page: Page) => editorPane(page).locator('.entry-editor__meta');
+
+  test('the entry gets the weather and the place; the button shows it is working meanwhile; the icon stays offline', async () => {
+    const { page, consoleErrors } = await openWith({ permissions: ['geolocation'], geolocation: paris });
+    await substitute.setMode('hang');
+    await newEntryButton(page).click();
+    await expect.poll(() => newEntryButton(page).getAttribute('aria-busy')).toBe('true');
+    expect(await newEntryButton(page).isEnabled()).toBe(true);
+    expect(await storedEntries(server)).toEqual([]);
+
+    await substitute.setMode('answer');
+    await expect.poll(async () => (await storedEntries(server)).length, { timeout: 15_000 }).toBe(1);
+    const [entry] = await storedEntries(server);
+    expect(entry.weather).toEqual({ temp: 13, description: 'Ciel dégagé', icon: '01d', city: 'Paris', fetchedAt: expect.any(Number) });
+    expect(entry.location).toEqual({ city: 'Paris', country: 'FR', lat: 48.856613, lon: 2.352222 });
+    expect(await substitute.requests()).toEqual(
+      expect.arrayContaining([
+        `/data/2.5/weather?lat=48.85661349&lon=2.35222189&units=metric&lang=fr&appid=${substitute.env.BRIVANE_WEATHER_API_KEY}`,
+        `/geo/1.0/reverse?lat=48.856613&lon=2.352222&limit=1&appid=${substitute.env.BRIVANE_WEATHER_API_KEY}`,
+      ]),
+    );
+    await expect.poll(() => newEntryButton(page).getAttribute('aria-busy')).toBe('false');
+    await expect.poll(() => meta(page).textContent()).toBe('13°C · Ciel dégagé📍 Paris, FR0 car. · 0 mots');
+    const icon = meta(page).locator('img');
+    expect(new URL((await icon.getAttribute('src'))!, server.baseUrl).origin).toBe(new URL(server.baseUrl).origin);
+    await expect.poll(() => icon.evaluate((image: HTMLImageElement) => image.complete && image.naturalWidth)).toBe(50);
+
+    // The weather service gone, a fresh page still shows the icon: the core kept it.
+    await substitute.setMode('silent');
+    const offline = await openWith({});
+    await expect.poll(() => meta(offline.page).locator('img').evaluate((image: HTMLImageElement) => image.complete && image.naturalWidth)).toBe(50);
+    expect(consoleErrors).toEqual([]);
+    expect(offline.consoleErrors).toEqual([]);
+  });
+
+  test('with the position refused the entry is created at once without weather and place', async () => {
+    const { page, consoleErrors } = await openWith({ permissions: [] });
+    const before = (await substitute.requests()).length;
+    await newEntryButton(page).click();
+    // Well within the position queries' own time limits (5 and 8 seconds): nothing waited for them.
+    await expect.poll(async () => (await storedEntries(server)).length, { timeout: 3000 }).toBe(1);
+    const [entry] = await storedEntries(server);
+    expect(entry.weather).toBeUndefined();
+    expect(entry.location).toBeUndefined();
+    expect((await substitute.requests()).length).toBe(before);
+    await expect.poll(() => meta(page).textContent()).toBe('0 car. · 0 mots');
+    expect(consoleErrors).toEqual([]);
+  });
+});
