@@ -41,13 +41,19 @@ describe('weather and place of a new entry', () => {
 
   test('the entry gets the weather and the place; the button shows it is working meanwhile; the icon stays offline', async () => {
     const { page, consoleErrors } = await openWith({ permissions: ['geolocation'], geolocation: paris });
-    await substitute.setMode('hang');
+    // The weather lookup held on its way to the core, to see the button while the entry waits.
+    let release = () => {};
+    const released = new Promise<void>((resolve) => (release = resolve));
+    await page.route('**/api/context/weather?*', async (route) => {
+      await released;
+      await route.continue();
+    });
     await newEntryButton(page).click();
     await expect.poll(() => newEntryButton(page).getAttribute('aria-busy')).toBe('true');
     expect(await newEntryButton(page).isEnabled()).toBe(true);
     expect(await storedEntries(server)).toEqual([]);
 
-    await substitute.setMode('answer');
+    release();
     await expect.poll(async () => (await storedEntries(server)).length, { timeout: 15_000 }).toBe(1);
     const [entry] = await storedEntries(server);
     expect(entry.weather).toEqual({ temp: 13, description: 'Ciel dégagé', icon: '01d', city: 'Paris', fetchedAt: expect.any(Number) });
