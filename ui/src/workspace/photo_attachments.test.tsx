@@ -111,6 +111,25 @@ describe('usePhotoAttachments', () => {
     expect(result.current.photos).toHaveLength(4);
   });
 
+  test('a file above what the core takes is refused before it is read', async () => {
+    const storage = createMemoryAdapter();
+    let read = false;
+    const huge: PickedFile = {
+      ...file('panorama.tif', 'image/tiff'),
+      size: 256 * 1024 * 1024 + 1,
+      arrayBuffer: async () => {
+        read = true;
+        return new ArrayBuffer(0);
+      },
+    };
+    const { result } = renderHook(() => usePhotoAttachments('e1', storage));
+    await act(() => result.current.addPhotos([huge]));
+    expect(result.current.refused).toEqual([
+      { name: 'panorama.tif', reason: 'Ce fichier est trop volumineux : une photo peut peser au plus 256 Mo.' },
+    ]);
+    expect(read).toBe(false);
+  });
+
   test('an unexpected failure is reported with its detail', async () => {
     const storage = createMemoryAdapter();
     const { result } = model(async () => {

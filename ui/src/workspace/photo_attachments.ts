@@ -4,7 +4,7 @@ import { ApiError } from '../api/client';
 import type { Photo, StorageAdapter } from '../store/types';
 import { announceJournalChanged } from './journal_changed';
 import { batchProgress } from './photo_figures';
-import { uploadPhoto, type PickedFile, type UploadPhoto } from './photo_upload';
+import { PictureTooLarge, uploadPhoto, type PickedFile, type UploadPhoto } from './photo_upload';
 
 /** A file of the last batch that was not added, and why, in French. */
 export interface RefusedFile {
@@ -34,8 +34,9 @@ interface Batch {
 }
 
 function reasonOf(failure: unknown): string {
-  // The core's refusals (4xx) are written for the user; anything else is an unexpected fault.
-  if (failure instanceof ApiError && failure.status < 500) return failure.message;
+  // The core's refusals (4xx) and the page's own are written for the user; anything else is an
+  // unexpected fault.
+  if ((failure instanceof ApiError && failure.status < 500) || failure instanceof PictureTooLarge) return failure.message;
   const detail = failure instanceof Error ? failure.message : String(failure);
   return `erreur inattendue (${detail}).`;
 }
