@@ -69,7 +69,7 @@ describe('the photo panel', () => {
 
     const shown = await recordProgress(page);
     await chooseFiles(page, [
-      await pictureFile(page, 'IMG_2041.JPG', 4000, 3000),
+      await pictureFile(page, 'IMG_2041.JPG', 2000, 1500),
       await pictureFile(page, 'vacances.2024.png', 640, 480, 'image/png'),
       await pictureFile(page, 'sans-point', 301, 150),
     ]);
@@ -212,7 +212,7 @@ describe('the photo panel', () => {
   test('the enlarged view shows the full picture and closes on a click on the picture itself or on ×', async () => {
     const entry = await openEntry();
     const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { now });
-    const photo = await seedPhoto(bed.server, entry.id, 'IMG_1.JPG', (await pictureFile(page, 'IMG_1.JPG', 3000, 4000)).buffer);
+    const photo = await seedPhoto(bed.server, entry.id, 'IMG_1.JPG', (await pictureFile(page, 'IMG_1.JPG', 2400, 3200)).buffer);
     await page.reload();
     const picture = page.getByAltText('Photo pleine taille');
 
