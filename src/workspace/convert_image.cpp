@@ -106,7 +106,10 @@ std::string toWebp(std::string_view bytes, PixelSize size, int quality) {
   void* buffer = nullptr;
   size_t length = 0;
   // The pixels are decoded while they are encoded: a failure here is most often a damaged file.
-  if (vips_webpsave_buffer(image.get(), &buffer, &length, "Q", quality, "strip", TRUE, nullptr)) fail(damaged);
+  // Effort 2 (libvips' default is 4) halves the encoder's time for files of about the same size.
+  if (vips_webpsave_buffer(image.get(), &buffer, &length, "Q", quality, "strip", TRUE, "effort", 2, nullptr)) {
+    fail(damaged);
+  }
   std::unique_ptr<void, decltype(&g_free)> owned(buffer, g_free);
   if (length == 0) fail("L’image n’a pas pu être convertie en WebP.");
   return std::string(static_cast<const char*>(buffer), length);
