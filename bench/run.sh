@@ -39,3 +39,6 @@ echo "== export: ZIP writer against plain DEFLATE level 6, Markdown rendering (G
 echo "== export: complete export of 10,000 entries and 500 photos of 2 MB (whole flow)"
 "$build/bench/export_flow" prepare "$BRIVANE_BENCH_DATA/export"
 "$build/bench/export_flow" export "$BRIVANE_BENCH_DATA/export"
+
+echo "== photos: a 4000×3000 JPEG to both WebP images, alone and in a batch of 20, against Chromium's canvas"
+node "$root/bench/photo_convert.mjs" "$build"

@@ -68,7 +68,8 @@ class Router {
   std::vector<Route> routes_;
 };
 
-// Largest request body the API accepts; photos are the largest thing the page sends.
-inline constexpr std::size_t kMaxRequestBody = 64 * 1024 * 1024;
+// Largest request body the API accepts: a picture file as the user has it (the page refuses a
+// larger one before reading it).
+inline constexpr std::size_t kMaxRequestBody = 256 * 1024 * 1024;
 
 }  // namespace brivane::api

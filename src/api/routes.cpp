@@ -4,6 +4,7 @@
 #include "api/export_routes.hpp"
 #include "api/host_routes.hpp"
 #include "api/job_routes.hpp"
+#include "api/photo_routes.hpp"
 #include "api/store_routes.hpp"
 #include "api/search_routes.hpp"
 
@@ -13,6 +14,7 @@ Router makeRouter(Services& services) {
   Router router;
   registerHostRoutes(router, services);
   registerStoreRoutes(router, services);
+  registerPhotoRoutes(router, services);
   registerSearchRoutes(router, services);
   registerJobRoutes(router, services);
   registerExportRoutes(router, services);

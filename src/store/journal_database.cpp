@@ -200,6 +200,21 @@ std::optional<std::string> readPhotoOwner(SqliteConnection& db, const std::strin
   return std::string(statement.text(0));
 }
 
+void putPhoto(SqliteConnection& db, const Photo& photo) {
+  db.prepare(
+        "INSERT OR REPLACE INTO photos (id, entryId, filename, mimeType, size, addedAt, blob, thumbnailBlob) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
+      .bind(1, photo.id)
+      .bind(2, photo.entryId)
+      .bind(3, photo.filename)
+      .bind(4, photo.mimeType)
+      .bind(5, photo.size)
+      .bind(6, photo.addedAt)
+      .bindBlob(7, photo.blob)
+      .bindBlob(8, photo.thumbnailBlob)
+      .run();
+}
+
 void applySettingsChanges(Settings& settings, const SettingsChanges& changes) {
   if (changes.theme) settings.theme = *changes.theme;
   if (changes.language) settings.language = *changes.language;
@@ -389,20 +404,23 @@ std::optional<std::string> JournalDatabase::getPhotoPicture(const std::string& i
 }
 
 void JournalDatabase::savePhoto(const Photo& photo) {
-  withConnection([&](SqliteConnection& db) {
-    db.prepare(
-          "INSERT OR REPLACE INTO photos (id, entryId, filename, mimeType, size, addedAt, blob, thumbnailBlob) "
-          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
-        .bind(1, photo.id)
-        .bind(2, photo.entryId)
-        .bind(3, photo.filename)
-        .bind(4, photo.mimeType)
-        .bind(5, photo.size)
-        .bind(6, photo.addedAt)
-        .bindBlob(7, photo.blob)
-        .bindBlob(8, photo.thumbnailBlob)
-        .run();
+  withConnection([&](SqliteConnection& db) { putPhoto(db, photo); });
+}
+
+bool JournalDatabase::addPhoto(const Photo& photo) {
+  bool added = false;
+  writeStep([&](SqliteConnection& db) {
+    JournalChange change;
+    std::optional<Entry> entry = readEntry(db, photo.entryId);
+    if (!entry) return change;  // the entry went meanwhile: no photo without its entry
+    putPhoto(db, photo);
+    entry->photoIds.push_back(photo.id);
+    rewriteEntry(db, *entry);
+    change.savedEntries.push_back(std::move(*entry));
+    added = true;
+    return change;
   });
+  return added;
 }
 
 void JournalDatabase::deletePhoto(const std::string& id) {

@@ -64,6 +64,9 @@ class JournalDatabase {
   std::vector<Photo> getPhotosByEntry(const std::string& entryId, bool withPictures = true);
   std::optional<std::string> getPhotoPicture(const std::string& id, PhotoPicture picture);
   void savePhoto(const Photo& photo);
+  // savePhoto, and the photo's id appended to its entry's photoIds (dateModified untouched), in
+  // one step. False, with nothing stored, when the entry does not exist.
+  bool addPhoto(const Photo& photo);
   // Removes the id from its entry's photoIds (dateModified untouched), then deletes the photo.
   void deletePhoto(const std::string& id);
 

@@ -93,6 +93,28 @@ TEST_F(StoreCascades, DeletePhotoLeavesItsEntryWithoutTheId) {
   EXPECT_EQ(db().getEntry("e1"), expected);
 }
 
+TEST_F(StoreCascades, AddPhotoAppendsItsIdToItsEntryInTheSameStep) {
+  Entry e = entry("e1");
+  e.photoIds = {"p0"};
+  e.dateModified = 99;
+  db().saveEntry(e);
+
+  ASSERT_TRUE(db().addPhoto(photo("p1", "e1")));
+  ASSERT_TRUE(db().addPhoto(photo("p2", "e1")));
+  Entry expected = e;
+  expected.photoIds = {"p0", "p1", "p2"};
+  EXPECT_EQ(db().getEntry("e1"), expected);
+  EXPECT_EQ(db().getPhoto("p2"), photo("p2", "e1"));
+
+  // The entry went away (deleted during a batch): the photo is not kept as an orphan.
+  EXPECT_FALSE(db().addPhoto(photo("p3", "gone")));
+  EXPECT_FALSE(db().getPhoto("p3"));
+
+  db().deletePhoto("p1");
+  expected.photoIds = {"p0", "p2"};
+  EXPECT_EQ(db().getEntry("e1"), expected);
+}
+
 TEST_F(StoreCascades, PhotosRoundTripWithTheirPictures) {
   db().savePhoto(photo("p2", "e"));
   db().savePhoto(photo("p1", "e"));

@@ -41,14 +41,19 @@ TEST_F(StoreChangeFeed, ReportsEachStepThatWritesEntriesWithTheEntriesAsStored) 
   db().deleteTag("t");
   db().deletePhoto("p");
   db().deletePhoto("unknown");
+  db().addPhoto(Photo{.id = "q", .entryId = "e2", .filename = "b.webp", .mimeType = "image/webp", .size = 1,
+                      .blob = "b", .thumbnailBlob = "t", .addedAt = 2});
+  db().addPhoto(Photo{.id = "r", .entryId = "gone", .filename = "c.webp", .mimeType = "image/webp", .size = 1,
+                      .blob = "b", .thumbnailBlob = "t", .addedAt = 3});
   db().deleteEntry("e2");
 
-  EXPECT_EQ(told(), (std::vector<std::string>{"e1 |", "e2 |", "e1 |", "e1 |", "e1 |", "| e2"}));
+  EXPECT_EQ(told(), (std::vector<std::string>{"e1 |", "e2 |", "e1 |", "e1 |", "e1 |", "e2 |", "| e2"}));
   // The cascades report the entry as they left it.
   EXPECT_FALSE(changes[2].savedEntries[0].folderId);
   EXPECT_EQ(changes[3].savedEntries[0].tags, (Ids{"u"}));
   EXPECT_TRUE(changes[4].savedEntries[0].photoIds.empty());
   EXPECT_EQ(changes[4].savedEntries[0], *db().getEntry("e1"));
+  EXPECT_EQ(changes[5].savedEntries[0].photoIds, (Ids{"q"}));
 }
 
 }  // namespace

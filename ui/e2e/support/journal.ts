@@ -1,6 +1,6 @@
 // Writes and reads the journal of a devserver through its API, to prepare and check browser tests.
 import { randomUUID } from 'node:crypto';
-import type { Entry, Folder, Tag } from '../../src/store/types';
+import type { Entry, Folder, Photo, Tag } from '../../src/store/types';
 import type { DevServer } from './devserver';
 
 async function call<T>(server: DevServer, method: string, path: string, body?: unknown): Promise<T> {
@@ -46,4 +46,26 @@ export function storedTags(server: DevServer): Promise<Tag[]> {
 
 export function storedEntry(server: DevServer, id: string): Promise<Entry> {
   return call<Entry>(server, 'GET', `/api/store/entries/${id}`);
+}
+
+/** Adds a picture file to an entry as the photo panel does (converted by the core); returns the record. */
+export async function seedPhoto(server: DevServer, entryId: string, name: string, bytes: Buffer, mediaType = 'image/jpeg'): Promise<Photo> {
+  const query = new URLSearchParams({ filename: name, mediaType });
+  const response = await fetch(`${server.baseUrl}api/store/entries/${entryId}/photos?${query}`, { method: 'POST', body: new Uint8Array(bytes) });
+  if (!response.ok) throw new Error(`adding ${name} → ${response.status} ${await response.text()}`);
+  return (await response.json()) as Photo;
+}
+
+/** Stores a photo record whose full picture is `size` bytes (not a real picture). */
+export async function seedPhotoOfSize(server: DevServer, entryId: string, size: number, addedAt = 1): Promise<void> {
+  const query = new URLSearchParams({ entryId, filename: `${size}.webp`, addedAt: String(addedAt), pictureSize: String(size) });
+  const response = await fetch(`${server.baseUrl}api/store/photos/${randomUUID()}?${query}`, {
+    method: 'PUT',
+    body: new Uint8Array(size + 1),
+  });
+  if (!response.ok) throw new Error(`seeding a photo of ${size} bytes → ${response.status}`);
+}
+
+export function storedPhotos(server: DevServer, entryId: string): Promise<Photo[]> {
+  return call<Photo[]>(server, 'GET', `/api/store/entries/${entryId}/photos`);
 }

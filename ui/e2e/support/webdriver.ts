@@ -32,6 +32,9 @@ async function call<T>(method: string, url: string, body?: unknown): Promise<T> 
   return payload.value;
 }
 
+/** The key under which WebDriver names an element reference. */
+const elementKey = 'element-6066-11e4-a52e-4f735466cecf';
+
 /** One session: the commands the desktop tests use. */
 export class WebDriverSession {
   constructor(
@@ -90,6 +93,17 @@ export class WebDriverSession {
       if (Date.now() > deadline) throw new Error(`timed out waiting in the page for: ${body}`);
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
+  }
+
+  /** The first element the CSS selector finds; its WebDriver reference. */
+  async findElement(selector: string): Promise<string> {
+    const found = await this.command<Record<string, string>>('POST', '/element', { using: 'css selector', value: selector });
+    return found[elementKey];
+  }
+
+  /** Types text into the element; for a file input, the text is the path of the file to choose. */
+  async sendKeysToElement(element: string, text: string): Promise<void> {
+    await this.command('POST', `/element/${element}/value`, { text });
   }
 
   delete(): Promise<unknown> {

@@ -46,3 +46,9 @@ export async function apiBytes(method: string, path: string, bytes?: ArrayBuffer
   const response = await send(method, path, bytes, bytes === undefined ? undefined : 'application/octet-stream');
   return response.arrayBuffer();
 }
+
+/** Sends raw bytes and returns the JSON answer. */
+export async function apiBytesToJson<T>(method: string, path: string, bytes: ArrayBuffer): Promise<T> {
+  const response = await send(method, path, bytes, 'application/octet-stream');
+  return (await response.json()) as T;
+}

@@ -8,6 +8,7 @@ import { useEntryWorkingCopy, type OnSave } from './entry_working_copy';
 import { FolderMenu } from './folder_menu';
 import { BookIcon, FocusIcon } from './icons';
 import { MoodMenu } from './mood_menu';
+import { PhotoPanel } from './photo_panel';
 import { TagPicker } from './tag_picker';
 import { countCharacters, countWords } from './text_counters';
 import './entry_editor.css';
@@ -164,6 +165,8 @@ export function EntryEditor(props: EntryEditorProps) {
                 <span>{photoCount === 0 ? 'Photos' : `${photoCount} photo${photoCount > 1 ? 's' : ''}`}</span>
               </button>
             </div>
+            {/* One panel per entry: a batch stays bound to the entry it was started for. */}
+            {working.photosOpen && <PhotoPanel key={entry.id} entryId={entry.id} />}
           </Collapsible>
         </div>
       </div>

@@ -1,0 +1,18 @@
+#pragma once
+// The record of a picture the user added to an entry.
+#include <string>
+#include <string_view>
+
+#include "store/records.hpp"
+#include "workspace/convert_image.hpp"
+
+namespace brivane::workspace {
+
+// The name a photo keeps: the picked file's extension — from its last "." to the end, when at
+// least one character follows that "." — replaced by ".webp"; any other name as picked.
+std::string photoFileName(std::string_view pickedName);
+
+// A new photo of the entry: a new id, the converted images, the size of the full picture.
+store::Photo newPhoto(std::string entryId, std::string_view pickedName, ConvertedImage images, store::TimeMs addedAt);
+
+}  // namespace brivane::workspace
