@@ -263,15 +263,17 @@ void mergeUnchangeable(SqliteConnection& db, const char* table, const Record& re
   }
 }
 
-// An entry: added when new, replacing the stored one when its dateModified is newer.
-void mergeEntry(SqliteConnection& db, const Entry& entry, ImportCounts& counts) {
+// An entry: added when new, replacing the stored one when its dateModified is newer. True when
+// the entry was written.
+bool mergeEntry(SqliteConnection& db, const Entry& entry, ImportCounts& counts) {
   const std::optional<TimeMs> stored = storedDateModified(db, entry.id);
   if (stored && *stored >= entry.dateModified) {
     ++counts.unchanged;
-    return;
+    return false;
   }
   putEntry(db, entry);
   ++(stored ? counts.updated : counts.added);
+  return true;
 }
 
 template <typename List, typename Value>
@@ -338,21 +340,33 @@ std::vector<Entry> JournalDatabase::getEntriesByDate(int year, std::optional<int
   return getEntries(filter);
 }
 
-void JournalDatabase::saveEntry(const Entry& entry) {
+void JournalDatabase::writeStep(const std::function<JournalChange(SqliteConnection&)>& step) {
   withConnection([&](SqliteConnection& db) {
     Transaction transaction(db);
-    putEntry(db, entry);
+    const JournalChange change = step(db);
     transaction.commit();
+    if (change.empty()) return;
+    for (const ChangeListener& listener : listeners_) listener(change);
+  });
+}
+
+void JournalDatabase::subscribe(ChangeListener listener) {
+  withConnection([&](SqliteConnection&) { listeners_.push_back(std::move(listener)); });
+}
+
+void JournalDatabase::saveEntry(const Entry& entry) {
+  writeStep([&](SqliteConnection& db) {
+    putEntry(db, entry);
+    return JournalChange{.savedEntries = {entry}, .deletedEntryIds = {}};
   });
 }
 
 void JournalDatabase::deleteEntry(const std::string& id) {
-  withConnection([&](SqliteConnection& db) {
-    Transaction transaction(db);
+  writeStep([&](SqliteConnection& db) {
     db.prepare("DELETE FROM photos WHERE entryId = ?1").bind(1, id).run();
     db.prepare("DELETE FROM entry_tags WHERE entryId = ?1").bind(1, id).run();
     db.prepare("DELETE FROM entries WHERE id = ?1").bind(1, id).run();
-    transaction.commit();
+    return JournalChange{.savedEntries = {}, .deletedEntryIds = {id}};
   });
 }
 
@@ -365,14 +379,15 @@ void JournalDatabase::saveFolder(const Folder& folder) {
 }
 
 void JournalDatabase::deleteFolder(const std::string& id) {
-  withConnection([&](SqliteConnection& db) {
-    Transaction transaction(db);
-    for (Entry& entry : readEntries(db, "SELECT record FROM entries WHERE folderId = ?1", id)) {
+  writeStep([&](SqliteConnection& db) {
+    JournalChange change;
+    change.savedEntries = readEntries(db, "SELECT record FROM entries WHERE folderId = ?1", id);
+    for (Entry& entry : change.savedEntries) {
       entry.folderId.reset();
       rewriteEntry(db, entry);
     }
     db.prepare("DELETE FROM folders WHERE id = ?1").bind(1, id).run();
-    transaction.commit();
+    return change;
   });
 }
 
@@ -385,18 +400,18 @@ void JournalDatabase::saveTag(const Tag& tag) {
 }
 
 void JournalDatabase::deleteTag(const std::string& id) {
-  withConnection([&](SqliteConnection& db) {
-    Transaction transaction(db);
+  writeStep([&](SqliteConnection& db) {
     // The tags index holds every entry that carries the tag.
-    std::vector<Entry> tagged = readEntries(
+    JournalChange change;
+    change.savedEntries = readEntries(
         db, "SELECT record FROM entries WHERE id IN (SELECT entryId FROM entry_tags WHERE tagId = ?1)", id);
-    for (Entry& entry : tagged) {
+    for (Entry& entry : change.savedEntries) {
       eraseAll(entry.tags, id);
       rewriteEntry(db, entry);
     }
     db.prepare("DELETE FROM entry_tags WHERE tagId = ?1").bind(1, id).run();
     db.prepare("DELETE FROM tags WHERE id = ?1").bind(1, id).run();
-    transaction.commit();
+    return change;
   });
 }
 
@@ -435,14 +450,17 @@ void JournalDatabase::savePhoto(const Photo& photo) {
 }
 
 void JournalDatabase::deletePhoto(const std::string& id) {
-  withConnection([&](SqliteConnection& db) {
-    Transaction transaction(db);
+  writeStep([&](SqliteConnection& db) {
+    JournalChange change;
     const std::optional<std::string> entryId = readPhotoOwner(db, id);
-    if (!entryId) return;  // unknown photo: nothing changes
+    if (!entryId) return change;  // unknown photo: nothing changes
     std::optional<Entry> entry = readEntry(db, *entryId);
-    if (entry && eraseAll(entry->photoIds, id)) rewriteEntry(db, *entry);
+    if (entry && eraseAll(entry->photoIds, id)) {
+      rewriteEntry(db, *entry);
+      change.savedEntries.push_back(std::move(*entry));
+    }
     db.prepare("DELETE FROM photos WHERE id = ?1").bind(1, id).run();
-    transaction.commit();
+    return change;
   });
 }
 
@@ -490,9 +508,9 @@ ExportData JournalDatabase::exportAll() {
 
 ImportResult JournalDatabase::importJournal(const ExportData& records, const std::vector<PhotoImport>& photos,
                                            const ImportProgress& progress) {
-  return withConnection([&](SqliteConnection& db) {
-    Transaction transaction(db);
-    ImportResult result;
+  ImportResult result;
+  writeStep([&](SqliteConnection& db) {
+    JournalChange change;
     const std::size_t total = records.folders.size() + records.tags.size() + records.entries.size() + photos.size();
     std::size_t done = 0;
     const auto stepDone = [&] { progress(++done, total); };
@@ -505,7 +523,7 @@ ImportResult JournalDatabase::importJournal(const ExportData& records, const std
       stepDone();
     }
     for (const Entry& entry : records.entries) {
-      mergeEntry(db, entry, result.entries);
+      if (mergeEntry(db, entry, result.entries)) change.savedEntries.push_back(entry);
       stepDone();
     }
     for (const PhotoImport& photo : photos) {
@@ -517,9 +535,9 @@ ImportResult JournalDatabase::importJournal(const ExportData& records, const std
       }
       stepDone();
     }
-    transaction.commit();
-    return result;
+    return change;
   });
+  return result;
 }
 
 }  // namespace brivane::store

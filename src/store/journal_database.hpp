@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "store/journal_change.hpp"
 #include "store/journal_import.hpp"
 #include "store/records.hpp"
 
@@ -82,17 +83,24 @@ class JournalDatabase {
   // A record whose id is new is added; an entry replaces the stored one only when its
   // dateModified is newer; folders, tags and photos, which never change once made, are left as
   // stored; nothing is deleted. Records later in a list are merged with the earlier ones alike.
+  // The entries it wrote are told to the listeners as one change.
   ImportResult importJournal(const ExportData& records, const std::vector<PhotoImport>& photos,
                              const ImportProgress& progress);
+
+  // From now on, every committed step that writes or deletes entries is told to the listener.
+  void subscribe(ChangeListener listener);
 
  private:
   template <typename Work>
   auto withConnection(Work&& work);
+  // Runs a write step in one transaction and tells the listeners what it changed once committed.
+  void writeStep(const std::function<JournalChange(SqliteConnection&)>& step);
   SqliteConnection& connection();
 
   std::filesystem::path file_;
   std::mutex mutex_;
   std::unique_ptr<SqliteConnection> connection_;
+  std::vector<ChangeListener> listeners_;
 };
 
 }  // namespace brivane::store
