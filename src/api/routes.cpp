@@ -1,6 +1,7 @@
 #include "api/routes.hpp"
 
 #include "api/export_routes.hpp"
+#include "api/import_routes.hpp"
 #include "api/host_routes.hpp"
 #include "api/job_routes.hpp"
 #include "api/store_routes.hpp"
@@ -15,6 +16,7 @@ Router makeRouter(Services& services) {
   registerSearchRoutes(router, services);
   registerJobRoutes(router, services);
   registerExportRoutes(router, services);
+  registerImportRoutes(router, services);
   return router;
 }
 

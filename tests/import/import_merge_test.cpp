@@ -24,13 +24,25 @@ class ImportMergeTest : public testing::ImportTest {
   }
 };
 
+// The entries an import writes reach the store's followers (the search index) as one change;
+// importing the same file again tells them nothing.
 TEST_F(ImportMergeTest, ImportingTheSameFileTwiceChangesNothingTheSecondTime) {
+  std::vector<store::JournalChange> told;
+  target_.subscribe([&told](const store::JournalChange& change) { told.push_back(change); });
   for (const ExportFormat format : {ExportFormat::Json, ExportFormat::Zip, ExportFormat::Markdown}) {
     SCOPED_TRACE(static_cast<int>(format));
     const auto file = exportSource(format);
+    told.clear();
     const store::ImportResult first = importInto(target_, file);
+    const std::int64_t written = first.entries.added + first.entries.updated;
+    ASSERT_EQ(told.size(), written > 0 ? 1u : 0u);
+    if (written > 0) {
+      EXPECT_EQ(static_cast<std::int64_t>(told[0].savedEntries.size()), written);
+    }
     const auto snapshot = targetSnapshot();
+    told.clear();
     const store::ImportResult second = importInto(target_, file);
+    EXPECT_TRUE(told.empty());
     EXPECT_EQ(targetSnapshot(), snapshot);
     using Counts = std::pair<store::ImportCounts, store::ImportCounts>;
     for (const auto& [counts, before] : std::vector<Counts>{{second.entries, first.entries},
