@@ -39,3 +39,6 @@ echo "== export: ZIP writer against plain DEFLATE level 6, Markdown rendering (G
 echo "== export: complete export of 10,000 entries and 500 photos of 2 MB (whole flow)"
 "$build/bench/export_flow" prepare "$BRIVANE_BENCH_DATA/export"
 "$build/bench/export_flow" export "$BRIVANE_BENCH_DATA/export"
+
+echo "== import: the complete export of the same journal read back into an empty data folder (whole flow)"
+"$build/bench/import_flow" "$BRIVANE_BENCH_DATA/export"
