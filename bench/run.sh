@@ -42,3 +42,6 @@ echo "== export: complete export of 10,000 entries and 500 photos of 2 MB (whole
 
 echo "== photos: a 4000×3000 JPEG to both WebP images, alone and in a batch of 20, against Chromium's canvas"
 node "$root/bench/photo_convert.mjs" "$build"
+
+echo "== import: the complete export of the same journal read back into an empty data folder (whole flow)"
+"$build/bench/import_flow" "$BRIVANE_BENCH_DATA/export"

@@ -2,6 +2,7 @@
 
 #include "api/context_routes.hpp"
 #include "api/export_routes.hpp"
+#include "api/import_routes.hpp"
 #include "api/host_routes.hpp"
 #include "api/job_routes.hpp"
 #include "api/photo_routes.hpp"
@@ -19,6 +20,7 @@ Router makeRouter(Services& services) {
   registerJobRoutes(router, services);
   registerExportRoutes(router, services);
   registerContextRoutes(router, services);
+  registerImportRoutes(router, services);
   return router;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The core services the host creates once at start-up and hands to the Router.
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "common/job_registry.hpp"
 #include "context/context_service.hpp"
@@ -9,6 +11,15 @@
 #include "workspace/search_service.hpp"
 
 namespace brivane::api {
+
+// What only the application window can do for the page; left empty by the devserver.
+struct DesktopHooks {
+  // Shows the system's file chooser for an import and waits for the user's choice (none when
+  // cancelled, or when stopRequested turns true first). Called on a job's thread.
+  std::function<std::optional<std::filesystem::path>(const std::function<bool()>& stopRequested)> chooseImportFile;
+  // Opens the folder in the system's file manager; returns at once.
+  std::function<void(const std::filesystem::path& folder)> showFolder;
+};
 
 struct Services {
   // weather: the weather service's deployment settings (built-in ones when not given).
@@ -33,6 +44,7 @@ struct Services {
   context::ContextService context;
   // Where exports are saved: the user's download folder.
   std::filesystem::path downloadDir = exporting::userDownloadDir();
+  DesktopHooks desktop;
   // Long work followed by the page. Last: its running jobs stop before the services they use go.
   JobRegistry jobs;
 

@@ -8,14 +8,37 @@
 namespace brivane::exporting {
 namespace {
 
-// A front-matter value in double quotes; only the quotes inside it are escaped.
+// A front-matter value as a YAML double-quoted string: quotes, backslashes, line breaks and the
+// other control characters escaped, so that the value reads back as it was and stays on its line.
+// A value without any of these is written as it is.
 std::string quoted(const std::string& value) {
+  static constexpr char kHex[] = "0123456789abcdef";
   std::string result = "\"";
   for (const char c : value) {
-    if (c == '"') result += '\\';
-    result += c;
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      result += '\\';
+      result += c;
+    } else if (c == '\n') {
+      result += "\\n";
+    } else if (c == '\r') {
+      result += "\\r";
+    } else if ((byte < 0x20 && c != '\t') || byte == 0x7f) {
+      result += "\\x";
+      result += kHex[byte >> 4];
+      result += kHex[byte & 0xf];
+    } else {
+      result += c;
+    }
   }
   return result + "\"";
+}
+
+// The heading holds the title on one line: its line breaks become spaces.
+std::string headingText(const std::string& title) {
+  std::string text = title;
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  return text;
 }
 
 const store::Folder* findFolder(const std::vector<store::Folder>& folders, const std::optional<std::string>& id) {
@@ -65,7 +88,7 @@ std::string entryToMarkdown(const store::Entry& entry, const std::vector<store::
   std::vector<std::string> lines = frontMatter(entry, folders, tags);
   lines.emplace_back();
   if (!entry.title.empty()) {
-    lines.push_back("# " + entry.title);
+    lines.push_back("# " + headingText(entry.title));
     lines.emplace_back();
   }
   if (!entry.content.empty()) {

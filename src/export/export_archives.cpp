@@ -30,8 +30,8 @@ std::string entryStem(const store::Entry& entry) {
   return formatLocalDate(entry.dateCreated) + "-" + titleSlug(entry.title);
 }
 
-// The first 8 characters of a photo id. Ids are UUIDs; anything else that came in through a
-// sync is kept from turning the member name into another path.
+}  // namespace
+
 std::string photoIdPrefix(const std::string& id) {
   std::string prefix = id.substr(0, 8);
   for (char& c : prefix) {
@@ -40,8 +40,6 @@ std::string photoIdPrefix(const std::string& id) {
   }
   return prefix;
 }
-
-}  // namespace
 
 void writeMarkdownArchive(ZipWriter& zip, const store::ExportData& journal, const EntryWritten& onEntryWritten) {
   const std::string folder = "journal-markdown/";

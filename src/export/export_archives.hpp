@@ -13,6 +13,10 @@ namespace brivane::exporting {
 // Called once each entry's members are in the archive, with the entry's index in `entries`.
 using EntryWritten = std::function<void(std::size_t index)>;
 
+// The first 8 characters of a photo id, as its file name in the complete archive ends. Ids are
+// UUIDs; anything else that came in through a sync is kept from turning the name into a path.
+std::string photoIdPrefix(const std::string& id);
+
 // The folder "journal-markdown/" and one "{day}-{slug}.md" per entry, without photo links.
 // The caller finishes the archive.
 void writeMarkdownArchive(ZipWriter& zip, const store::ExportData& journal, const EntryWritten& onEntryWritten);

@@ -1,6 +1,9 @@
 #include "export/local_time_format.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <ctime>
+#include <sstream>
 #include <stdexcept>
 
 namespace brivane::exporting {
@@ -32,6 +35,30 @@ std::string formatFrenchDateTime(store::TimeMs time) {
   const std::tm local = localTime(time);
   return std::string(kWeekdays[local.tm_wday]) + " " + std::to_string(local.tm_mday) + " " + kMonths[local.tm_mon] +
          " " + std::to_string(local.tm_year + 1900) + " à " + twoDigits(local.tm_hour) + ":" + twoDigits(local.tm_min);
+}
+
+std::optional<store::TimeMs> parseFrenchDateTime(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::string weekday, month, at, clock;
+  int day = 0, year = 0;
+  if (!(in >> weekday >> day >> month >> year >> at >> clock) || at != "à" || !(in >> std::ws).eof()) return std::nullopt;
+  const auto monthName = std::find(std::begin(kMonths), std::end(kMonths), month);
+  const bool knownWeekday = std::find(std::begin(kWeekdays), std::end(kWeekdays), weekday) != std::end(kWeekdays);
+  if (monthName == std::end(kMonths) || !knownWeekday) return std::nullopt;
+  if (clock.size() != 5 || clock[2] != ':' || day < 1 || day > 31) return std::nullopt;
+  const auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(clock[i])) != 0; };
+  if (!digit(0) || !digit(1) || !digit(3) || !digit(4)) return std::nullopt;
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = static_cast<int>(monthName - std::begin(kMonths));
+  local.tm_mday = day;
+  local.tm_hour = std::stoi(clock.substr(0, 2));
+  local.tm_min = std::stoi(clock.substr(3, 2));
+  local.tm_isdst = -1;  // the time zone's own rule for that day
+  if (local.tm_hour > 23 || local.tm_min > 59) return std::nullopt;
+  const std::time_t seconds = std::mktime(&local);
+  if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
+  return static_cast<store::TimeMs>(seconds) * 1000;
 }
 
 std::string formatLocalDate(store::TimeMs time) {

@@ -7,6 +7,7 @@
 
 #include "api/routes.hpp"
 #include "host/close_flush.hpp"
+#include "host/desktop_hooks.hpp"
 #include "host/page_policy.hpp"
 #include "host/scheme_handler.hpp"
 #include "host/web_profile.hpp"
@@ -46,14 +47,15 @@ void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
 
   const std::filesystem::path folder = dataFolder(config);
+  AppWindow app{};
   api::Services services(folder, context::loadWeatherSettings(context::userWeatherSettingsFile(config.applicationId)));
+  services.desktop = makeDesktopHooks(&app.window);
   const api::Router router = api::makeRouter(services);
   // Declared after the Router and the services: on the way out it waits for the requests under
   // way before they go.
   SchemeHandler schemes(router);
 
   GdkPixbuf* icon = drawWindowIcon(config.iconAsset);
-  AppWindow app{};
   app.context = createWebContext(folder);
   schemes.install(app.context);
   app.view = createWebView(app.context, variant.controlledByAutomation);

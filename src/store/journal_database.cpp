@@ -225,6 +225,57 @@ void applySettingsChanges(Settings& settings, const SettingsChanges& changes) {
   if (changes.syncConfig) settings.syncConfig = *changes.syncConfig;
 }
 
+bool rowExists(SqliteConnection& db, const char* table, const std::string& id) {
+  Statement statement = db.prepare(std::string("SELECT 1 FROM ") + table + " WHERE id = ?1");
+  statement.bind(1, id);
+  return statement.step();
+}
+
+std::optional<TimeMs> storedDateModified(SqliteConnection& db, const std::string& entryId) {
+  Statement statement = db.prepare("SELECT dateModified FROM entries WHERE id = ?1");
+  statement.bind(1, entryId);
+  if (!statement.step()) return std::nullopt;
+  return statement.integer(0);
+}
+
+void insertFolder(SqliteConnection& db, const Folder& folder) {
+  db.prepare("INSERT OR REPLACE INTO folders (id, name, color, createdAt) VALUES (?1, ?2, ?3, ?4)")
+      .bind(1, folder.id)
+      .bind(2, folder.name)
+      .bind(3, folder.color)
+      .bind(4, folder.createdAt)
+      .run();
+}
+
+void insertTag(SqliteConnection& db, const Tag& tag) {
+  db.prepare("INSERT OR REPLACE INTO tags (id, name) VALUES (?1, ?2)").bind(1, tag.id).bind(2, tag.name).run();
+}
+
+// A record that never changes once made: added when its id is new, else left as stored.
+template <typename Record, typename Insert>
+void mergeUnchangeable(SqliteConnection& db, const char* table, const Record& record, ImportCounts& counts,
+                       const Insert& insert) {
+  if (rowExists(db, table, record.id)) {
+    ++counts.unchanged;
+  } else {
+    insert(db, record);
+    ++counts.added;
+  }
+}
+
+// An entry: added when new, replacing the stored one when its dateModified is newer. True when
+// the entry was written.
+bool mergeEntry(SqliteConnection& db, const Entry& entry, ImportCounts& counts) {
+  const std::optional<TimeMs> stored = storedDateModified(db, entry.id);
+  if (stored && *stored >= entry.dateModified) {
+    ++counts.unchanged;
+    return false;
+  }
+  putEntry(db, entry);
+  ++(stored ? counts.updated : counts.added);
+  return true;
+}
+
 template <typename List, typename Value>
 bool eraseAll(List& list, const Value& value) {
   const auto before = list.size();
@@ -324,14 +375,7 @@ std::vector<Folder> JournalDatabase::getFolders() {
 }
 
 void JournalDatabase::saveFolder(const Folder& folder) {
-  withConnection([&](SqliteConnection& db) {
-    db.prepare("INSERT OR REPLACE INTO folders (id, name, color, createdAt) VALUES (?1, ?2, ?3, ?4)")
-        .bind(1, folder.id)
-        .bind(2, folder.name)
-        .bind(3, folder.color)
-        .bind(4, folder.createdAt)
-        .run();
-  });
+  withConnection([&](SqliteConnection& db) { insertFolder(db, folder); });
 }
 
 void JournalDatabase::deleteFolder(const std::string& id) {
@@ -352,9 +396,7 @@ std::vector<Tag> JournalDatabase::getTags() {
 }
 
 void JournalDatabase::saveTag(const Tag& tag) {
-  withConnection([&](SqliteConnection& db) {
-    db.prepare("INSERT OR REPLACE INTO tags (id, name) VALUES (?1, ?2)").bind(1, tag.id).bind(2, tag.name).run();
-  });
+  withConnection([&](SqliteConnection& db) { insertTag(db, tag); });
 }
 
 void JournalDatabase::deleteTag(const std::string& id) {
@@ -478,6 +520,40 @@ ExportData JournalDatabase::exportAll() {
     snapshot.commit();
     return data;
   });
+}
+
+ImportResult JournalDatabase::importJournal(const ExportData& records, const std::vector<PhotoImport>& photos,
+                                           const ImportProgress& progress) {
+  ImportResult result;
+  writeStep([&](SqliteConnection& db) {
+    JournalChange change;
+    const std::size_t total = records.folders.size() + records.tags.size() + records.entries.size() + photos.size();
+    std::size_t done = 0;
+    const auto stepDone = [&] { progress(++done, total); };
+    for (const Folder& folder : records.folders) {
+      mergeUnchangeable(db, "folders", folder, result.folders, insertFolder);
+      stepDone();
+    }
+    for (const Tag& tag : records.tags) {
+      mergeUnchangeable(db, "tags", tag, result.tags, insertTag);
+      stepDone();
+    }
+    for (const Entry& entry : records.entries) {
+      if (mergeEntry(db, entry, result.entries)) change.savedEntries.push_back(entry);
+      stepDone();
+    }
+    for (const PhotoImport& photo : photos) {
+      if (rowExists(db, "photos", photo.id)) {
+        ++result.photos.unchanged;
+      } else {
+        putPhoto(db, photo.load());
+        ++result.photos.added;
+      }
+      stepDone();
+    }
+    return change;
+  });
+  return result;
 }
 
 }  // namespace brivane::store

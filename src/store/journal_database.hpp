@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "store/journal_change.hpp"
+#include "store/journal_import.hpp"
 #include "store/records.hpp"
 
 namespace brivane::store {
@@ -80,6 +81,14 @@ class JournalDatabase {
 
   // Every entry, folder and tag, each list by ascending id, read as one snapshot.
   ExportData exportAll();
+
+  // Merges an import into the journal as one transaction, so that it is all there or not at all.
+  // A record whose id is new is added; an entry replaces the stored one only when its
+  // dateModified is newer; folders, tags and photos, which never change once made, are left as
+  // stored; nothing is deleted. Records later in a list are merged with the earlier ones alike.
+  // The entries it wrote are told to the listeners as one change.
+  ImportResult importJournal(const ExportData& records, const std::vector<PhotoImport>& photos,
+                             const ImportProgress& progress);
 
   // From now on, every committed step that writes or deletes entries is told to the listener.
   void subscribe(ChangeListener listener);

@@ -61,7 +61,7 @@ TEST_F(EntryMarkdownTest, AnEmptyEntryIsTheDateBetweenTwoRulesAndABlankLine) {
   EXPECT_EQ(entryToMarkdown(entry, {}, {}, {}), "---\ndate: \"vendredi 14 mars 2025 à 09:05\"\n---\n");
 }
 
-TEST_F(EntryMarkdownTest, EscapesQuotesInTheFrontMatterOnly) {
+TEST_F(EntryMarkdownTest, EscapesQuotesAndBackslashesInTheFrontMatterOnly) {
   store::Entry entry = bareEntry();
   entry.title = R"(Le "grand" jour \o/)";
   entry.content = R"(Il a dit "enfin".)";
@@ -75,7 +75,7 @@ TEST_F(EntryMarkdownTest, EscapesQuotesInTheFrontMatterOnly) {
   EXPECT_EQ(entryToMarkdown(entry, folders, tags),
             "---\n"
             "date: \"vendredi 14 mars 2025 à 09:05\"\n"
-            "title: \"Le \\\"grand\\\" jour \\o/\"\n"
+            "title: \"Le \\\"grand\\\" jour \\\\o/\"\n"
             "dossier: \"Mes \\\"carnets\\\"\"\n"
             "tags: [\"l'\\\"été\\\"\"]\n"
             "humeur: \"tired\"\n"
@@ -87,6 +87,26 @@ TEST_F(EntryMarkdownTest, EscapesQuotesInTheFrontMatterOnly) {
             "# Le \"grand\" jour \\o/\n"
             "\n"
             "Il a dit \"enfin\".\n");
+}
+
+// Values are YAML double-quoted strings: "C:\temp" must not read back with a tab, and a line
+// break must not end the value (nor the heading) early.
+TEST_F(EntryMarkdownTest, EscapesLineBreaksAndControlCharactersAsYamlRequires) {
+  store::Entry entry = bareEntry();
+  entry.title = "Deux\nlignes\r\nC:\\temp\tfin\x01";
+  entry.content = "Corps\nsur deux lignes";
+  const std::vector<store::Folder> folders{{"f-n", "A\\B", "#ef4444", 0}};
+  entry.folderId = "f-n";
+  EXPECT_EQ(entryToMarkdown(entry, folders, {}),
+            "---\n"
+            "date: \"vendredi 14 mars 2025 à 09:05\"\n"
+            "title: \"Deux\\nlignes\\r\\nC:\\\\temp\tfin\\x01\"\n"
+            "dossier: \"A\\\\B\"\n"
+            "---\n"
+            "\n"
+            "# Deux lignes  C:\\temp\tfin\x01\n"
+            "\n"
+            "Corps\nsur deux lignes\n");
 }
 
 TEST_F(EntryMarkdownTest, SkipsFoldersAndTagsThatAreNotInTheLists) {

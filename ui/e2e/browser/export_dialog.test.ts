@@ -76,7 +76,7 @@ describe('export dialog', () => {
     return opened;
   }
 
-  test('shows the export in progress, closes once the file is saved, and the file is in the download folder', async () => {
+  test('shows the export in progress, then the file saved in the download folder', async () => {
     const { page, consoleErrors } = await openFakeClockWorkspace();
     await openExportDialog(page);
     expect(await dialog(page).getByText('Vos données ne quittent jamais votre appareil.').isVisible()).toBe(true);
@@ -90,9 +90,11 @@ describe('export dialog', () => {
     const ended = await jobEnded(jobId);
     expect(ended.state).toBe('done');
     await page.clock.runFor(jobPollInterval);
-    await expect.poll(() => dialog(page).count()).toBe(0);
-
     const name = `journal-complet-${parisDay(new Date())}.zip`;
+    await dialog(page).getByText('Fichier enregistré').waitFor();
+    expect(await dialog(page).getByText(name, { exact: true }).isVisible()).toBe(true);
+    expect(await dialog(page).getByText(`dans ${downloads}`).isVisible()).toBe(true);
+    expect(await formatButton(page, 'JSON').isEnabled()).toBe(true);
     expect(ended.fileName).toBe(name);
     expect(readdirSync(downloads)).toEqual([name]);
     const members = execFileSync('unzip', ['-Z1', join(downloads, name)], { encoding: 'utf8' }).trim().split('\n');
@@ -106,7 +108,7 @@ describe('export dialog', () => {
     expect(consoleErrors).toEqual([]);
   });
 
-  test('an export goes on when the backdrop closes the dialog, and its success closes the dialog open then', async () => {
+  test('an export goes on when the backdrop closes the dialog, and leaves the dialog opened again as it is', async () => {
     const { page } = await openFakeClockWorkspace();
     await openExportDialog(page);
     const jobId = await startExport(page, 'Markdown');
@@ -121,7 +123,8 @@ describe('export dialog', () => {
 
     expect((await jobEnded(jobId)).state).toBe('done');
     await page.clock.runFor(jobPollInterval);
-    await expect.poll(() => dialog(page).count()).toBe(0);
+    expect(await dialog(page).getByText('Fichier enregistré').count()).toBe(0);
+    expect(await formatButton(page, 'JSON').isEnabled()).toBe(true);
     expect(readdirSync(downloads)).toEqual([`journal-markdown-${parisDay(new Date())}.zip`]);
   });
 

@@ -3,18 +3,24 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { ExportDialog } from './export_dialog';
 import { jobPollInterval } from '../api/jobs';
 
-type JobAnswer = { state: 'running' | 'done' | 'failed'; progress: number; fileName?: string; error?: string };
+type JobAnswer = { state: 'running' | 'done' | 'failed'; progress: number; error?: string; [member: string]: unknown };
 
-/** The core's export endpoints: each poll of the job gets the next answer of the list. */
+/**
+ * The core's export and import endpoints: each poll of the job gets the next answer of the list;
+ * the window's file chooser is missing (501), as in the devserver.
+ */
 function fakeCore(answers: JobAnswer[]) {
   const requests: string[] = [];
+  const bodies: unknown[] = [];
   const fetchMock = vi.fn(async (path: string, init?: RequestInit) => {
     requests.push(`${init?.method ?? 'GET'} ${path}`);
-    const body = path.startsWith('/api/export/') ? { jobId: '7' } : answers.shift();
-    return new Response(JSON.stringify(body), { status: path.startsWith('/api/export/') ? 202 : 200 });
+    if (init?.body !== undefined) bodies.push(init.body);
+    if (path === '/api/import/choose') return new Response(JSON.stringify({ error: 'pas de fenêtre' }), { status: 501 });
+    if (path.startsWith('/api/jobs/')) return new Response(JSON.stringify(answers.shift()));
+    return new Response(JSON.stringify({ jobId: '7' }), { status: 202 });
   });
   vi.stubGlobal('fetch', fetchMock);
-  return requests;
+  return { requests, bodies };
 }
 
 const formatButton = (label: string) => screen.getByText(label).closest('button') as HTMLButtonElement;
@@ -40,11 +46,11 @@ describe('ExportDialog', () => {
     expect(allFormatButtons().every((button) => !button.disabled)).toBe(true);
   });
 
-  test('shows the progress of the job while it runs, then closes', async () => {
-    const requests = fakeCore([
+  test('shows the progress of the job while it runs, then where the file went', async () => {
+    const { requests } = fakeCore([
       { state: 'running', progress: 23 },
       { state: 'running', progress: 68 },
-      { state: 'done', progress: 100, fileName: 'journal-complet-2025-03-14.zip' },
+      { state: 'done', progress: 100, fileName: 'journal-complet-2025-03-14.zip', folder: '/home/léa/Téléchargements' },
     ]);
     const onClose = vi.fn();
     render(<ExportDialog onClose={onClose} />);
@@ -64,8 +70,20 @@ describe('ExportDialog', () => {
     expect(onClose).not.toHaveBeenCalled();
 
     await vi.advanceTimersByTimeAsync(jobPollInterval);
-    expect(onClose).toHaveBeenCalledTimes(1);
-    expect(requests).toEqual(['POST /api/export/zip', 'GET /api/jobs/7', 'GET /api/jobs/7', 'GET /api/jobs/7']);
+    expect(onClose).not.toHaveBeenCalled();
+    expect(screen.getByText('Fichier enregistré')).toBeTruthy();
+    expect(screen.getByText('journal-complet-2025-03-14.zip')).toBeTruthy();
+    expect(screen.getByText('dans /home/léa/Téléchargements')).toBeTruthy();
+    expect(allFormatButtons().every((button) => !button.disabled)).toBe(true);
+    fireEvent.click(screen.getByRole('button', { name: 'Ouvrir le dossier' }));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(requests).toEqual([
+      'POST /api/export/zip',
+      'GET /api/jobs/7',
+      'GET /api/jobs/7',
+      'GET /api/jobs/7',
+      'POST /api/export/show-folder',
+    ]);
   });
 
   test('stays open after a failure, buttons enabled again, showing nothing', async () => {
@@ -83,5 +101,47 @@ describe('ExportDialog', () => {
     expect(allFormatButtons().every((button) => !button.disabled)).toBe(true);
     expect(closeButton().disabled).toBe(false);
     expect(document.body.textContent).not.toContain('No space left');
+  });
+
+  test('imports the file the page picked when the core has no file chooser, then shows the counts', async () => {
+    const counts = { added: 2, updated: 1, unchanged: 0 };
+    const none = { added: 0, updated: 0, unchanged: 0 };
+    const { requests, bodies } = fakeCore([
+      { state: 'running', progress: 30 },
+      { state: 'done', progress: 100, counts: { entries: counts, folders: none, tags: none, photos: none } },
+    ]);
+    const journalChanged = vi.fn();
+    window.addEventListener('brivane:journal-changed', journalChanged);
+    render(<ExportDialog onClose={() => {}} />);
+    const input = screen.getByLabelText('Fichier à importer') as HTMLInputElement;
+    const picked = vi.fn();
+    input.addEventListener('click', picked);
+    fireEvent.click(screen.getByText('Importer une sauvegarde'));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(picked).toHaveBeenCalledTimes(1);
+
+    const file = new File(['{"version": "1.0"}'], 'journal-export-2025-03-14.json', { type: 'application/json' });
+    Object.defineProperty(input, 'files', { value: [file], configurable: true });
+    fireEvent.change(input);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(screen.getByText('Import en cours…')).toBeTruthy();
+    await vi.advanceTimersByTimeAsync(2 * jobPollInterval);
+    expect(requests).toEqual(['POST /api/import/choose', 'POST /api/import', 'GET /api/jobs/7', 'GET /api/jobs/7']);
+    expect(bodies[0]).toBeInstanceOf(ArrayBuffer);
+    expect(screen.getByText('Import terminé')).toBeTruthy();
+    expect(screen.getByText('Entrées : 2 ajoutées, 1 mise à jour, 0 inchangée')).toBeTruthy();
+    expect(journalChanged).toHaveBeenCalledTimes(1);
+    window.removeEventListener('brivane:journal-changed', journalChanged);
+  });
+
+  test('shows the message of the core when an import is refused', async () => {
+    fakeCore([{ state: 'failed', progress: 0, error: 'Ce fichier n’est pas une exportation de Brivane.' }]);
+    render(<ExportDialog onClose={() => {}} />);
+    const input = screen.getByLabelText('Fichier à importer') as HTMLInputElement;
+    Object.defineProperty(input, 'files', { value: [new File(['x'], 'notes.txt')], configurable: true });
+    fireEvent.change(input);
+    await vi.advanceTimersByTimeAsync(jobPollInterval);
+    expect(screen.getByRole('alert').textContent).toBe('Ce fichier n’est pas une exportation de Brivane.');
+    expect(allFormatButtons().every((button) => !button.disabled)).toBe(true);
   });
 });

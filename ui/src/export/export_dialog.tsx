@@ -1,7 +1,10 @@
+import { useRef, useState } from 'preact/hooks';
+import { apiJson } from '../api/client';
 import { Outline } from '../workspace/icons';
 import { ModalFrame, ModalTitleBar } from '../workspace/modal_frame';
 import { exportFormats, type ExportFormatId } from './export_formats';
-import { useExportService } from './export_service';
+import { useExportService, type SavedExport } from './export_service';
+import { useImportService, type ImportCounts, type ImportSummary } from './import_service';
 import './export_dialog.css';
 
 const title = 'Exporter mes données';
@@ -14,23 +17,106 @@ function DownloadArrow() {
   );
 }
 
-/** The three export formats, the progress of the running export, closing after each success. */
+function ProgressLine({ label, progress }: { label: string; progress: number }) {
+  return (
+    <div class="export-dialog__progress" role="status">
+      <div class="export-dialog__progress-line">
+        <span>{label}</span>
+        <span class="export-dialog__percent">{progress}%</span>
+      </div>
+      <div class="export-dialog__track">
+        <div class="export-dialog__bar" style={{ width: `${progress}%` }} />
+      </div>
+    </div>
+  );
+}
+
+/** Where the last export went, with the way to its folder. */
+function SavedFile({ saved }: { saved: SavedExport }) {
+  const [openError, setOpenError] = useState<string>();
+  const openFolder = () => {
+    setOpenError(undefined);
+    apiJson('POST', '/api/export/show-folder').catch((failure: Error) => setOpenError(failure.message));
+  };
+  return (
+    <div class="export-dialog__result" role="status">
+      <p class="export-dialog__result-title">Fichier enregistré</p>
+      <p class="export-dialog__file">{saved.fileName}</p>
+      <p class="export-dialog__folder">dans {saved.folder}</p>
+      <button type="button" class="export-dialog__link" onClick={openFolder}>
+        Ouvrir le dossier
+      </button>
+      {openError && <p class="export-dialog__error">{openError}</p>}
+    </div>
+  );
+}
+
+const kinds: { key: keyof ImportSummary; label: string; feminine: boolean }[] = [
+  { key: 'entries', label: 'Entrées', feminine: true },
+  { key: 'folders', label: 'Dossiers', feminine: false },
+  { key: 'tags', label: 'Étiquettes', feminine: true },
+  { key: 'photos', label: 'Photos', feminine: true },
+];
+
+/** "2 ajoutées, 1 mise à jour, 0 inchangée": the participles agree with the kind and the count. */
+function countsText({ added, updated, unchanged }: ImportCounts, feminine: boolean): string {
+  const agreed = (count: number, participle: string) =>
+    `${count} ${participle}${feminine ? 'e' : ''}${count > 1 ? 's' : ''}`;
+  const updatedText = `${updated} mis${feminine ? 'e' : ''}${updated > 1 && feminine ? 's' : ''} à jour`;
+  return `${agreed(added, 'ajouté')}, ${updatedText}, ${agreed(unchanged, 'inchangé')}`;
+}
+
+function ImportResult({ summary }: { summary: ImportSummary }) {
+  return (
+    <div class="export-dialog__result" role="status">
+      <p class="export-dialog__result-title">Import terminé</p>
+      <ul class="export-dialog__counts">
+        {kinds.map(({ key, label, feminine }) => (
+          <li key={key}>
+            {`${label}\u00a0: ${countsText(summary[key], feminine)}`}
+          </li>
+        ))}
+      </ul>
+    </div>
+  );
+}
+
+/**
+ * The three export formats and the import of a backup. After an export the dialog tells where
+ * the file went; after an import, what it brought. The core does the work; the dialog follows it.
+ */
 export function ExportDialog({ onClose }: { onClose: () => void }) {
   const { exporting, progress, exportData } = useExportService();
+  const imports = useImportService();
+  const [saved, setSaved] = useState<SavedExport>();
+  const fileInput = useRef<HTMLInputElement>(null);
+  const busy = exporting || imports.importing;
 
   const run = async (format: ExportFormatId) => {
+    setSaved(undefined);
     try {
-      await exportData(format);
+      setSaved(await exportData(format));
     } catch {
       // A failed export leaves the dialog open with its buttons enabled again, and says nothing.
-      return;
     }
-    onClose();
+  };
+
+  const startImport = async () => {
+    setSaved(undefined);
+    // Without the window's file chooser, the page's own file input picks the file.
+    if (!(await imports.importWithHostChooser())) fileInput.current?.click();
+  };
+
+  const filePicked = (event: Event) => {
+    const input = event.currentTarget as HTMLInputElement;
+    const file = input.files?.[0];
+    input.value = '';
+    if (file) void imports.importFile(file);
   };
 
   return (
     <ModalFrame onClose={onClose} label={title}>
-      <ModalTitleBar title={title} onClose={onClose} closeDisabled={exporting} />
+      <ModalTitleBar title={title} onClose={onClose} closeDisabled={busy} />
       <div class="export-dialog__body">
         <div class="export-dialog__formats">
           {exportFormats.map((format) => (
@@ -39,7 +125,7 @@ export function ExportDialog({ onClose }: { onClose: () => void }) {
               type="button"
               class="export-dialog__format"
               data-format={format.id}
-              disabled={exporting}
+              disabled={busy}
               onClick={() => void run(format.id)}
             >
               <span class="export-dialog__icon" aria-hidden="true">
@@ -52,18 +138,41 @@ export function ExportDialog({ onClose }: { onClose: () => void }) {
               <DownloadArrow />
             </button>
           ))}
+          <button
+            type="button"
+            class="export-dialog__format export-dialog__import"
+            disabled={busy}
+            onClick={() => void startImport()}
+          >
+            <span class="export-dialog__icon" aria-hidden="true">
+              📥
+            </span>
+            <span class="export-dialog__text">
+              <span class="export-dialog__label">Importer une sauvegarde</span>
+              <span class="export-dialog__description">
+                Relit un export de Brivane, dans l’un des trois formats. Rien n’est supprimé.
+              </span>
+            </span>
+          </button>
+          <input
+            ref={fileInput}
+            type="file"
+            accept=".json,.zip,application/json,application/zip"
+            class="export-dialog__file-input"
+            aria-label="Fichier à importer"
+            onChange={filePicked}
+          />
         </div>
-        {exporting ? (
-          <div class="export-dialog__progress" role="status">
-            <div class="export-dialog__progress-line">
-              <span>Export en cours…</span>
-              <span class="export-dialog__percent">{progress}%</span>
-            </div>
-            <div class="export-dialog__track">
-              <div class="export-dialog__bar" style={{ width: `${progress}%` }} />
-            </div>
-          </div>
-        ) : (
+        {exporting && <ProgressLine label="Export en cours…" progress={progress} />}
+        {imports.importing && <ProgressLine label="Import en cours…" progress={imports.progress} />}
+        {!busy && saved && <SavedFile saved={saved} />}
+        {!busy && imports.summary && <ImportResult summary={imports.summary} />}
+        {!busy && imports.error && (
+          <p class="export-dialog__error" role="alert">
+            {imports.error}
+          </p>
+        )}
+        {!busy && (
           <p class="export-dialog__note">Vos données ne quittent jamais votre appareil.</p>
         )}
       </div>

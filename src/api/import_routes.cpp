@@ -1,0 +1,83 @@
+#include "api/import_routes.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "api/desktop_only.hpp"
+#include "export/export_service.hpp"
+#include "import/import_refused.hpp"
+#include "import/import_service.hpp"
+
+namespace brivane::api {
+namespace {
+
+// A file the page sent, kept in the data folder while its import runs, removed afterwards.
+class ReceivedFile {
+ public:
+  ReceivedFile(const std::filesystem::path& folder, const std::string& bytes) {
+    std::filesystem::create_directories(folder);
+    std::string pattern = (folder / ".import-XXXXXX").string();
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) throw std::runtime_error("cannot keep the received file in " + folder.string());
+    path_ = pattern;
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    if (!written) {
+      std::filesystem::remove(path_);
+      throw std::runtime_error("cannot write the received file " + path_.string());
+    }
+  }
+  ~ReceivedFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  ReceivedFile(const ReceivedFile&) = delete;
+  ReceivedFile& operator=(const ReceivedFile&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// {"counts": …}. A refusal keeps its own message; any other failure is said in French too, with
+// its cause: the import is one transaction, so nothing was changed either way.
+nlohmann::ordered_json importFile(Services& services, const std::filesystem::path& file, JobContext& job) {
+  try {
+    return {{"counts", importing::toJson(importing::importData(file, services.journal, job, exporting::systemNow))}};
+  } catch (const importing::ImportRefused&) {
+    throw;
+  } catch (const std::exception& failure) {
+    throw std::runtime_error(std::string("L’import a échoué ; rien n’a été modifié. (") + failure.what() + ")");
+  }
+}
+
+}  // namespace
+
+void registerImportRoutes(Router& router, Services& services) {
+  // The page's own copy of the file, as raw bytes (the browser's file input).
+  router.add("POST", "/api/import", [&services](const Request& request, const PathParams&) {
+    if (request.body.empty()) throw BadRequest("Le fichier à importer est vide.");
+    auto file = std::make_shared<ReceivedFile>(services.dataDir, request.body);
+    const std::string jobId = services.jobs.start([&services, file](JobContext& job) {
+      return importFile(services, file->path(), job);
+    });
+    return Response::json({{"jobId", jobId}}, 202);
+  });
+  // The window's file chooser, then the import of the chosen file, as one job.
+  router.add("POST", "/api/import/choose", [&services](const Request&, const PathParams&) {
+    if (!services.desktop.chooseImportFile) throw BadRequest(kWindowOnly, 501);
+    const std::string jobId = services.jobs.start([&services](JobContext& job) -> nlohmann::ordered_json {
+      const auto file = services.desktop.chooseImportFile([&job] { return job.stopRequested(); });
+      if (!file) return {{"cancelled", true}};
+      nlohmann::ordered_json result = importFile(services, *file, job);
+      result["fileName"] = file->filename().string();
+      return result;
+    });
+    return Response::json({{"jobId", jobId}}, 202);
+  });
+}
+
+}  // namespace brivane::api

@@ -1,0 +1,84 @@
+#include "host/desktop_hooks.hpp"
+
+#include <chrono>
+#include <future>
+#include <initializer_list>
+#include <memory>
+
+namespace brivane::host {
+namespace {
+
+using Choice = std::optional<std::filesystem::path>;
+
+struct ChooserRequest {
+  GtkWindow* const* window;
+  std::promise<Choice> choice;
+};
+
+void addFilter(GtkFileChooser* chooser, const char* name, std::initializer_list<const char*> patterns) {
+  GtkFileFilter* filter = gtk_file_filter_new();
+  gtk_file_filter_set_name(filter, name);
+  for (const char* pattern : patterns) gtk_file_filter_add_pattern(filter, pattern);
+  gtk_file_chooser_add_filter(chooser, filter);
+}
+
+void onChooserResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
+  std::unique_ptr<ChooserRequest> request(static_cast<ChooserRequest*>(data));
+  Choice choice;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+      choice = std::filesystem::path(file);
+      g_free(file);
+    }
+  }
+  request->choice.set_value(std::move(choice));
+  g_object_unref(dialog);
+}
+
+// On the GTK thread: shows the chooser, which answers later through onChooserResponse.
+gboolean showChooser(gpointer data) {
+  auto* request = static_cast<ChooserRequest*>(data);
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+      "Importer une sauvegarde", *request->window, GTK_FILE_CHOOSER_ACTION_OPEN, "_Importer", "_Annuler");
+  addFilter(GTK_FILE_CHOOSER(chooser), "Exportations de Brivane (JSON, ZIP)", {"*.json", "*.zip", "*.JSON", "*.ZIP"});
+  addFilter(GTK_FILE_CHOOSER(chooser), "Tous les fichiers", {"*"});
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+  g_signal_connect(chooser, "response", G_CALLBACK(onChooserResponse), request);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  return G_SOURCE_REMOVE;
+}
+
+Choice chooseImportFile(GtkWindow* const* window, const std::function<bool()>& stopRequested) {
+  auto* request = new ChooserRequest{window, {}};
+  std::future<Choice> choice = request->choice.get_future();
+  g_idle_add(showChooser, request);
+  while (choice.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+    // Closing the application ends the wait; the dialog goes with the window.
+    if (stopRequested()) return std::nullopt;
+  }
+  return choice.get();
+}
+
+gboolean openFolder(gpointer data) {
+  std::unique_ptr<std::string> folder(static_cast<std::string*>(data));
+  GFile* file = g_file_new_for_path(folder->c_str());
+  gchar* uri = g_file_get_uri(file);
+  // Best effort: a desktop without a file manager simply shows nothing.
+  g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+  g_free(uri);
+  g_object_unref(file);
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+api::DesktopHooks makeDesktopHooks(GtkWindow* const* window) {
+  api::DesktopHooks hooks;
+  hooks.chooseImportFile = [window](const std::function<bool()>& stopRequested) {
+    return chooseImportFile(window, stopRequested);
+  };
+  hooks.showFolder = [](const std::filesystem::path& folder) { g_idle_add(openFolder, new std::string(folder.string())); };
+  return hooks;
+}
+
+}  // namespace brivane::host

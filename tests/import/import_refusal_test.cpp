@@ -1,0 +1,161 @@
+// Files that are not the journal's exports, damaged or hostile: each is refused with a French
+// message, and the journal is exactly as it was.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <functional>
+
+#include "common/json_text.hpp"
+#include "export/zip_writer.hpp"
+#include "import/import_refused.hpp"
+#include "import/zip_archive_reader.hpp"
+#include "import_test_support.hpp"
+#include "rich_journal.hpp"
+#include "support/file_contents.hpp"
+
+namespace brivane::importing {
+namespace {
+
+namespace fs = std::filesystem;
+using exporting::ExportFormat;
+
+void writeFile(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+// An archive with these members, written by the export's own writer.
+void writeArchive(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& members) {
+  std::FILE* stream = std::fopen(file.c_str(), "wb");
+  {
+    exporting::ZipWriter zip(stream);
+    for (const auto& [name, bytes] : members) {
+      if (name.ends_with("/")) {
+        zip.addFolder(name);
+      } else {
+        zip.addFile(name, bytes);
+      }
+    }
+    zip.finish();
+  }
+  std::fclose(stream);
+}
+
+struct BadInput {
+  const char* what;
+  // Writes the file to import, given the test (for its exports).
+  std::function<void(testing::ImportTest& test, const fs::path& file)> make;
+  const char* message;  // a part of the French message
+};
+
+class ImportRefusalTest : public testing::ImportTest, public ::testing::WithParamInterface<BadInput> {
+ public:
+  using ImportTest::exportSource;
+  void SetUp() override {
+    testing::fillRichJournal(source_);
+    // The journal imported into already holds records, one of them in the file too.
+    testing::fillSampleJournal(target_);
+  }
+};
+
+std::string exported(testing::ImportTest& test, ExportFormat format) {
+  return testing::fileBytes(static_cast<ImportRefusalTest&>(test).exportSource(format));
+}
+
+const std::string kDocumentStart = "{\n  \"exportDate\": \"2025-03-14T08:05:00.000Z\",\n  \"version\": \"1.0\",\n";
+
+const BadInput kBadInputs[] = {
+    {"plain text", [](auto&, const fs::path& file) { writeFile(file, "Mon journal\n"); }, "n’est pas une exportation"},
+    {"JSON of something else",
+     [](auto&, const fs::path& file) { writeFile(file, R"({"entries": [], "notes": []})"); },
+     "n’est pas une exportation"},
+    {"an archive of something else",
+     [](auto&, const fs::path& file) { writeArchive(file, {{"photos/", ""}, {"photos/a.webp", "RIFF"}}); },
+     "n’est pas une exportation"},
+    {"a Markdown archive with a foreign document",
+     [](auto&, const fs::path& file) {
+       writeArchive(file, {{"journal-markdown/", ""}, {"journal-markdown/notes.md", "# Notes\n"}});
+     },
+     "« notes.md » de l’archive n’est pas une entrée"},
+    {"a truncated archive",
+     [](auto& test, const fs::path& file) {
+       const std::string bytes = exported(test, ExportFormat::Zip);
+       writeFile(file, bytes.substr(0, bytes.size() / 2));
+     },
+     "endommagée ou incomplète"},
+    {"a damaged photo in the complete archive",
+     [](auto& test, const fs::path& file) {
+       std::string bytes = exported(test, ExportFormat::Zip);
+       // Inside the large photo's compressed data, well after the document and the other members.
+       const auto at = bytes.find("7b0d4e55.webp");
+       for (std::size_t i = at + 1000; i < at + 1100; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+       writeFile(file, bytes);
+     },
+     "endommagée ou incomplète"},
+    {"a record that fails the store's checks",
+     [](auto&, const fs::path& file) {
+       writeFile(file, kDocumentStart +
+                           R"("entries": [{"id": "f2000000-0000-4000-8000-0000000000f2", "title": "Bien", "content": "",
+                               "dateCreated": 1, "dateModified": 1, "tags": [], "photoIds": []},
+                              {"id": "f3000000-0000-4000-8000-0000000000f3", "title": "Mal", "content": "",
+                               "dateCreated": 1, "dateModified": 1, "tags": [], "photoIds": [], "mood": "joyeux"}],
+                              "folders": [], "tags": []})");
+     },
+     "enregistrement invalide (entrée n°2"},
+    {"a path leading out of the archive",
+     [](auto& test, const fs::path& file) {
+       writeArchive(file, {{"journal-complet/", ""},
+                           {"journal-complet/données.json", exported(test, ExportFormat::Json)},
+                           {"journal-complet/photos/../../../.bashrc", "echo"}});
+     },
+     "chemin qui sort de l’archive"},
+    {"an archive that expands far beyond any photo",
+     [](auto& test, const fs::path& file) {
+       // 65 MiB of zeros: a few dozen kilobytes once compressed.
+       writeArchive(file, {{"journal-complet/", ""},
+                           {"journal-complet/données.json", exported(test, ExportFormat::Json)},
+                           {"journal-complet/photos/2025-03-14-balade-au-port-7b0d4e55.webp", std::string(65 << 20, '\0')},
+                           {"journal-complet/entrées/a.md", "---\n"},
+                           {"journal-complet/entrées/b.md", "---\n"},
+                           {"journal-complet/entrées/c.md", "---\n"},
+                           {"journal-complet/entrées/d.md", "---\n"},
+                           {"journal-complet/entrées/e.md", "---\n"}});
+     },
+     "beaucoup trop de données"},
+    {"a document far too large",
+     [](auto&, const fs::path& file) {
+       writeFile(file, "{");
+       fs::resize_file(file, 300ull << 20);  // sparse: nothing is written
+     },
+     "trop volumineux"},
+};
+
+TEST_P(ImportRefusalTest, IsRefusedWithAFrenchMessageAndChangesNothing) {
+  const fs::path file = temp_.path() / "to-import";
+  GetParam().make(*this, file);
+  const auto before = targetSnapshot();
+  try {
+    importInto(target_, file);
+    ADD_FAILURE() << "imported";
+  } catch (const ImportRefused& refused) {
+    EXPECT_NE(std::string(refused.what()).find(GetParam().message), std::string::npos) << refused.what();
+  }
+  EXPECT_EQ(targetSnapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInputs, ImportRefusalTest, ::testing::ValuesIn(kBadInputs),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+TEST(ZipMemberNames, OnlyNamesThatStayInsideTheArchiveAreSafe) {
+  for (const char* safe : {"journal-complet/", "journal-complet/entrées/2025-03-14-été.md", "a..b/c"}) {
+    EXPECT_TRUE(isSafeMemberName(safe)) << safe;
+  }
+  for (const char* unsafe : {"/etc/passwd", "../x", "a/../../x", "a/./b", "C:/x", "a\\..\\x", "a//b", "", "a/\x01"}) {
+    EXPECT_FALSE(isSafeMemberName(unsafe)) << unsafe;
+  }
+}
+
+}  // namespace
+}  // namespace brivane::importing
