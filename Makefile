@@ -30,8 +30,9 @@ test: build build-asan
 	scripts/run-tests.sh
 
 dev: build
-	$(BUILD)/brivane-devserver --data-dir "$${BRIVANE_DEV_DATA:-$$HOME/.local/share/brivane-dev}" --port 5180 & \
-	  cd ui && BRIVANE_API=http://127.0.0.1:5180 npx vite
+	$(BUILD)/brivane-devserver --data-dir "$${BRIVANE_DEV_DATA:-$$HOME/.local/share/brivane-dev}" --port 5180 \
+	  --allow-origin http://localhost:5173 & \
+	  cd ui && BRIVANE_API=http://127.0.0.1:5180 npx vite --port 5173 --strictPort
 
 bench: ui
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBRIVANE_BENCH=ON -DBRIVANE_TESTS=OFF >/dev/null
