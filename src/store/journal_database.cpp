@@ -313,35 +313,47 @@ std::vector<Entry> JournalDatabase::getEntriesByDate(int year, std::optional<int
   return getEntries(filter);
 }
 
-void JournalDatabase::saveEntry(const Entry& entry) {
+void JournalDatabase::writeStep(const std::function<JournalChange(SqliteConnection&)>& step) {
   withConnection([&](SqliteConnection& db) {
     Transaction transaction(db);
-    putEntry(db, entry);
+    const JournalChange change = step(db);
     transaction.commit();
+    if (change.empty()) return;
+    for (const ChangeListener& listener : listeners_) listener(change);
+  });
+}
+
+void JournalDatabase::subscribe(ChangeListener listener) {
+  withConnection([&](SqliteConnection&) { listeners_.push_back(std::move(listener)); });
+}
+
+void JournalDatabase::saveEntry(const Entry& entry) {
+  writeStep([&](SqliteConnection& db) {
+    putEntry(db, entry);
+    return JournalChange{.savedEntries = {entry}, .deletedEntryIds = {}};
   });
 }
 
 std::optional<Entry> JournalDatabase::updateEntry(const std::string& id, const EntryChanges& changes,
                                                   TimeMs modifiedAt) {
-  return withConnection([&](SqliteConnection& db) -> std::optional<Entry> {
-    Transaction transaction(db);
-    std::optional<Entry> entry = readEntry(db, id);
-    if (!entry) return std::nullopt;
-    applyEntryChanges(db, *entry, changes);
-    entry->dateModified = modifiedAt;
-    putEntry(db, *entry);
-    transaction.commit();
-    return entry;
+  std::optional<Entry> updated;
+  writeStep([&](SqliteConnection& db) {
+    updated = readEntry(db, id);
+    if (!updated) return JournalChange{};
+    applyEntryChanges(db, *updated, changes);
+    updated->dateModified = modifiedAt;
+    putEntry(db, *updated);
+    return JournalChange{.savedEntries = {*updated}, .deletedEntryIds = {}};
   });
+  return updated;
 }
 
 void JournalDatabase::deleteEntry(const std::string& id) {
-  withConnection([&](SqliteConnection& db) {
-    Transaction transaction(db);
+  writeStep([&](SqliteConnection& db) {
     db.prepare("DELETE FROM photos WHERE entryId = ?1").bind(1, id).run();
     db.prepare("DELETE FROM entry_tags WHERE entryId = ?1").bind(1, id).run();
     db.prepare("DELETE FROM entries WHERE id = ?1").bind(1, id).run();
-    transaction.commit();
+    return JournalChange{.savedEntries = {}, .deletedEntryIds = {id}};
   });
 }
 
@@ -361,14 +373,15 @@ void JournalDatabase::saveFolder(const Folder& folder) {
 }
 
 void JournalDatabase::deleteFolder(const std::string& id) {
-  withConnection([&](SqliteConnection& db) {
-    Transaction transaction(db);
-    for (Entry& entry : readEntries(db, "SELECT record FROM entries WHERE folderId = ?1", id)) {
+  writeStep([&](SqliteConnection& db) {
+    JournalChange change;
+    change.savedEntries = readEntries(db, "SELECT record FROM entries WHERE folderId = ?1", id);
+    for (Entry& entry : change.savedEntries) {
       entry.folderId.reset();
       rewriteEntry(db, entry);
     }
     db.prepare("DELETE FROM folders WHERE id = ?1").bind(1, id).run();
-    transaction.commit();
+    return change;
   });
 }
 
@@ -383,18 +396,18 @@ void JournalDatabase::saveTag(const Tag& tag) {
 }
 
 void JournalDatabase::deleteTag(const std::string& id) {
-  withConnection([&](SqliteConnection& db) {
-    Transaction transaction(db);
+  writeStep([&](SqliteConnection& db) {
     // The tags index holds every entry that carries the tag.
-    std::vector<Entry> tagged = readEntries(
+    JournalChange change;
+    change.savedEntries = readEntries(
         db, "SELECT record FROM entries WHERE id IN (SELECT entryId FROM entry_tags WHERE tagId = ?1)", id);
-    for (Entry& entry : tagged) {
+    for (Entry& entry : change.savedEntries) {
       eraseAll(entry.tags, id);
       rewriteEntry(db, entry);
     }
     db.prepare("DELETE FROM entry_tags WHERE tagId = ?1").bind(1, id).run();
     db.prepare("DELETE FROM tags WHERE id = ?1").bind(1, id).run();
-    transaction.commit();
+    return change;
   });
 }
 
@@ -446,14 +459,17 @@ void JournalDatabase::savePhoto(const Photo& photo) {
 }
 
 void JournalDatabase::deletePhoto(const std::string& id) {
-  withConnection([&](SqliteConnection& db) {
-    Transaction transaction(db);
+  writeStep([&](SqliteConnection& db) {
+    JournalChange change;
     const std::optional<std::string> entryId = readPhotoOwner(db, id);
-    if (!entryId) return;  // unknown photo: nothing changes
+    if (!entryId) return change;  // unknown photo: nothing changes
     std::optional<Entry> entry = readEntry(db, *entryId);
-    if (entry && eraseAll(entry->photoIds, id)) rewriteEntry(db, *entry);
+    if (entry && eraseAll(entry->photoIds, id)) {
+      rewriteEntry(db, *entry);
+      change.savedEntries.push_back(std::move(*entry));
+    }
     db.prepare("DELETE FROM photos WHERE id = ?1").bind(1, id).run();
-    transaction.commit();
+    return change;
   });
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "store/journal_change.hpp"
 #include "store/records.hpp"
 
 namespace brivane::store {
@@ -83,14 +84,20 @@ class JournalDatabase {
   // Every entry, folder and tag, each list by ascending id, read as one snapshot.
   ExportData exportAll();
 
+  // From now on, every committed step that writes or deletes entries is told to the listener.
+  void subscribe(ChangeListener listener);
+
  private:
   template <typename Work>
   auto withConnection(Work&& work);
+  // Runs a write step in one transaction and tells the listeners what it changed once committed.
+  void writeStep(const std::function<JournalChange(SqliteConnection&)>& step);
   SqliteConnection& connection();
 
   std::filesystem::path file_;
   std::mutex mutex_;
   std::unique_ptr<SqliteConnection> connection_;
+  std::vector<ChangeListener> listeners_;
 };
 
 }  // namespace brivane::store

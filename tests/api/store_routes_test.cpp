@@ -139,8 +139,11 @@ TEST_F(StoreRoutes, LoneSurrogatesAreStoredAsReplacementCharacters) {
 // A record written by a later version, or arriving by sync, keeps the fields this one does not know.
 TEST_F(StoreRoutes, FieldsOfLaterVersionsAreKeptAndReturned) {
   Json entry = Json::parse(kEntry);
+  Json location = entry["location"];
+  location["altitude"] = 35;
+  entry.erase("location");
   entry["weather"] = Json::parse(R"({"temp":12,"description":"Nuageux","icon":"04d","city":"Lyon","fetchedAt":3,"humidity":80})");
-  entry["location"]["altitude"] = 35;
+  entry["location"] = location;
   entry["pinned"] = true;
   entry["links"] = Json::array({"https://example.org"});
   ASSERT_EQ(call("PUT", "/api/store/entries/e1", entry.dump()).status, 204);

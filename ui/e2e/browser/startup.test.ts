@@ -65,7 +65,7 @@ describe('interface start-up through the devserver', () => {
       rawRequest(server.baseUrl, 'PUT', '/api/store/entries/e1', { 'Content-Type': 'application/json', ...headers }, entry);
 
     for (const headers of [
-      { Host: own, Origin: 'https://journal.example' },
+      { Host: own, Origin: 'https://journal.example' } as Record<string, string>,
       { Host: own, Origin: 'null' },
       { Host: `rebound.example:${new URL(server.baseUrl).port}` },
     ]) {

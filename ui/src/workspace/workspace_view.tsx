@@ -80,7 +80,6 @@ export function WorkspaceView() {
     const dateCreated = selectedDate.getTime();
     const [weather, location] = await Promise.all([fetchWeather(), fetchLocation()]);
     const entry = await folderList.createEntry({ dateCreated, weather, location });
-    search.indexEntry(entry);
     setSelectedEntryId(entry.id);
     // A new entry has no folder: show every entry, unsearched, so that it is in view.
     setSelectedFolderId(undefined);
@@ -91,14 +90,12 @@ export function WorkspaceView() {
   // Bound to the entry handed in with it: a late save still reaches the entry it was made on.
   const saveFor = (entry: Entry | undefined) => async (changes: EntryChanges) => {
     if (!entry) return;
-    const stored = await folderList.updateEntry(entry.id, changes);
-    if (stored && ('title' in changes || 'content' in changes)) search.indexEntry(stored);
+    await folderList.updateEntry(entry.id, changes);
   };
 
   const deleteCurrentEntry = async () => {
     if (!currentEntry) return;
     if (!window.confirm('Supprimer cette entrée ?')) return;
-    search.removeFromIndex(currentEntry.id);
     await folderList.deleteEntry(currentEntry.id);
     setSelectedEntryId(undefined);
     completeList.reload().catch(ignoreFailure);
