@@ -35,8 +35,9 @@ dev: build
 	tests/support/weather_server.py --port 5181 & \
 	  BRIVANE_WEATHER_API_BASE_URL=$(WEATHER_SUBSTITUTE) BRIVANE_WEATHER_IMAGE_BASE_URL=$(WEATHER_SUBSTITUTE) \
 	  BRIVANE_WEATHER_API_KEY=0123456789abcdef0123456789abcdef \
-	  $(BUILD)/brivane-devserver --data-dir "$${BRIVANE_DEV_DATA:-$$HOME/.local/share/brivane-dev}" --port 5180 & \
-	  cd ui && BRIVANE_API=http://127.0.0.1:5180 npx vite
+	  $(BUILD)/brivane-devserver --data-dir "$${BRIVANE_DEV_DATA:-$$HOME/.local/share/brivane-dev}" --port 5180 \
+	  --allow-origin http://localhost:5173 & \
+	  cd ui && BRIVANE_API=http://127.0.0.1:5180 npx vite --port 5173 --strictPort
 
 bench: ui
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBRIVANE_BENCH=ON -DBRIVANE_TESTS=OFF >/dev/null

@@ -6,5 +6,7 @@ import preact from '@preact/preset-vite';
 export default defineConfig({
   plugins: [preact()],
   build: { outDir: 'dist', emptyOutDir: true, assetsInlineLimit: 0, modulePreload: { polyfill: false } },
-  server: { proxy: { '/api': process.env.BRIVANE_API ?? 'http://127.0.0.1:5180' } },
+  // The devserver answers only requests addressed to its own loopback address (changeOrigin) from
+  // its own pages or the one it was told to allow (`make dev` allows this server's).
+  server: { proxy: { '/api': { target: process.env.BRIVANE_API ?? 'http://127.0.0.1:5180', changeOrigin: true } } },
 });

@@ -1,7 +1,9 @@
 #include "api/store_routes.hpp"
 
 #include <charconv>
+#include <chrono>
 
+#include "common/json_text.hpp"
 #include "store/record_json.hpp"
 
 namespace brivane::api {
@@ -20,7 +22,7 @@ auto readBody(const Request& request, Decode decode) {
   }
   Json json;
   try {
-    json = Json::parse(request.body);
+    json = Json::parse(replaceLoneSurrogateEscapes(request.body));
   } catch (const Json::parse_error& failure) {
     throw BadRequest(std::string("invalid JSON: ") + failure.what());
   }
@@ -125,7 +127,6 @@ void registerStoreRoutes(Router& router, Services& services) {
     if (!year) throw BadRequest("query parameter year is required");
     const std::optional<int> month = boundedParam(request, "month", 1, 12);
     const std::optional<int> day = boundedParam(request, "day", 1, 31);
-    if (day && !month) throw BadRequest("query parameter day needs a month");
     return jsonList(journal.getEntriesByDate(*year, month, day));
   });
   router.add("POST", "/api/store/entries/find", [&journal](const Request& request, const PathParams&) {
@@ -142,6 +143,11 @@ void registerStoreRoutes(Router& router, Services& services) {
     requireSameId(entry, params, "entry");
     journal.saveEntry(entry);
     return Response::noContent();
+  });
+  router.add("PATCH", "/api/store/entries/:id", [&journal](const Request& request, const PathParams& params) {
+    const store::EntryChanges changes = readBody(request, store::entryChangesFromJson);
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+    return jsonOrNull(journal.updateEntry(params.at("id"), changes, now.count()));
   });
   router.add("DELETE", "/api/store/entries/:id", [&journal](const Request&, const PathParams& params) {
     journal.deleteEntry(params.at("id"));

@@ -84,7 +84,55 @@ void writeValue(const Json& value, int indent, int depth, std::string& out) {
   }
 }
 
+// The value of the four hexadecimal digits of a "\\uXXXX" escape at text[at] (which holds "\\u"),
+// or -1 when there is no such escape.
+int unicodeEscapeAt(std::string_view text, std::size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+  int value = 0;
+  for (std::size_t i = at + 2; i < at + 6; ++i) {
+    const char c = text[i];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+bool isHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 }  // namespace
+
+std::string replaceLoneSurrogateEscapes(std::string_view json) {
+  std::string out;
+  out.reserve(json.size());
+  bool inString = false;
+  for (std::size_t i = 0; i < json.size();) {
+    const char c = json[i];
+    if (!inString) {
+      inString = c == '"';
+      out += c;
+      ++i;
+    } else if (c == '"') {
+      inString = false;
+      out += c;
+      ++i;
+    } else if (c != '\\' || i + 1 >= json.size()) {
+      out += c;
+      ++i;
+    } else if (const int unit = unicodeEscapeAt(json, i); unit < 0xD800 || unit > 0xDFFF) {
+      out.append(json.substr(i, 2));  // any other escape, taken whole so that "\\\"" ends nothing
+      i += 2;
+    } else if (const int next = unicodeEscapeAt(json, i + 6); isHighSurrogate(unit) && isLowSurrogate(next)) {
+      out.append(json.substr(i, 12));
+      i += 12;
+    } else {
+      out += "\\ufffd";
+      i += 6;
+    }
+  }
+  return out;
+}
 
 std::string writeJsNumber(double value) {
   if (!std::isfinite(value)) return "null";

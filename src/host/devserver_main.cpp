@@ -1,6 +1,8 @@
 // brivane-devserver: the same interface files and API as the window, over HTTP on 127.0.0.1,
 // for browser tests and development.
-//   brivane-devserver --data-dir DIR [--port N]     (port 0, the default, picks a free one)
+//   brivane-devserver --data-dir DIR [--port N] [--allow-origin URL]...
+// Port 0, the default, picks a free one. Requests must name the server's own loopback address;
+// those that carry an Origin must come from it or from an --allow-origin (the hot-reload server).
 // The weather service is found as in the application, and the BRIVANE_WEATHER_* environment
 // variables point it elsewhere (the substitute service in tests and `make dev`).
 #include <httplib.h>
@@ -10,17 +12,20 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
 #include "api/routes.hpp"
 #include "host/host_config.hpp"
+#include "host/loopback_guard.hpp"
 
 namespace {
 
 struct Options {
   std::string dataDir;
   int port = 0;
+  std::vector<std::string> allowedOrigins;
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -31,6 +36,8 @@ Options parseOptions(int argc, char** argv) {
       options.dataDir = argv[++i];
     } else if (arg == "--port" && i + 1 < argc) {
       options.port = std::stoi(argv[++i]);
+    } else if (arg == "--allow-origin" && i + 1 < argc) {
+      options.allowedOrigins.emplace_back(argv[++i]);
     } else {
       throw std::invalid_argument("unknown argument " + arg);
     }
@@ -59,7 +66,8 @@ int main(int argc, char** argv) {
   try {
     options = parseOptions(argc, argv);
   } catch (const std::exception& failure) {
-    std::cerr << "brivane-devserver: " << failure.what() << "\nusage: brivane-devserver --data-dir DIR [--port N]\n";
+    std::cerr << "brivane-devserver: " << failure.what()
+              << "\nusage: brivane-devserver --data-dir DIR [--port N] [--allow-origin URL]...\n";
     return 2;
   }
   // SIGTERM and SIGINT stop the server so that main returns and the services (the journal
@@ -89,6 +97,25 @@ int main(int argc, char** argv) {
     out.body = std::move(answer.body);
     out.set_header("Content-Type", contentType);
   };
+  // The API's own error form for every refusal, the server's included.
+  const auto refuse = [](httplib::Response& out, int status, const std::string& message) {
+    const brivane::api::Response answer = brivane::api::Response::error(status, message);
+    out.status = answer.status;
+    out.set_content(answer.body, "application/json; charset=utf-8");
+  };
+  brivane::host::LoopbackGuard guard{.port = 0, .allowedOrigins = options.allowedOrigins};
+  server.set_pre_routing_handler([&guard, &refuse](const httplib::Request& in, httplib::Response& out) {
+    const auto header = [&in](const char* name) {
+      return in.has_header(name) ? std::optional<std::string>(in.get_header_value(name)) : std::nullopt;
+    };
+    const std::optional<std::string> refusal = guard.refusal(header("Host"), header("Origin"));
+    if (!refusal) return httplib::Server::HandlerResponse::Unhandled;
+    refuse(out, 403, *refusal);
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  server.set_error_handler([&refuse](const httplib::Request&, httplib::Response& out) {
+    if (out.body.empty()) refuse(out, out.status, brivane::host::httpRefusalText(out.status));
+  });
   server.Get(".*", handler);
   server.Post(".*", handler);
   server.Put(".*", handler);
@@ -103,6 +130,7 @@ int main(int argc, char** argv) {
     std::cerr << "brivane-devserver: cannot listen on 127.0.0.1\n";
     return 1;
   }
+  guard.port = port;
   std::thread stopper([&server, &stopSignals] {
     int signal = 0;
     sigwait(&stopSignals, &signal);

@@ -215,6 +215,35 @@ void putPhoto(SqliteConnection& db, const Photo& photo) {
       .run();
 }
 
+bool exists(SqliteConnection& db, const char* sql, const std::string& id) {
+  Statement statement = db.prepare(sql);
+  statement.bind(1, id);
+  return statement.step();
+}
+
+bool holds(const std::vector<std::string>& list, const std::string& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+void applyEntryChanges(SqliteConnection& db, Entry& entry, const EntryChanges& changes) {
+  if (changes.title) entry.title = *changes.title;
+  if (changes.content) entry.content = *changes.content;
+  if (changes.folderId) {
+    const std::optional<std::string>& folder = *changes.folderId;
+    if (!folder || folder == entry.folderId || exists(db, "SELECT 1 FROM folders WHERE id = ?1", *folder)) {
+      entry.folderId = folder;
+    }
+  }
+  if (changes.tags) {
+    std::vector<std::string> tags;
+    for (const std::string& tag : *changes.tags) {
+      if (holds(entry.tags, tag) || exists(db, "SELECT 1 FROM tags WHERE id = ?1", tag)) tags.push_back(tag);
+    }
+    entry.tags = std::move(tags);
+  }
+  if (changes.mood) entry.mood = *changes.mood;
+}
+
 void applySettingsChanges(Settings& settings, const SettingsChanges& changes) {
   if (changes.theme) settings.theme = *changes.theme;
   if (changes.language) settings.language = *changes.language;
@@ -326,10 +355,20 @@ void JournalDatabase::forEachEntryText(
   withConnection([](SqliteConnection&) {});  // the file and its schema exist from here on
   SqliteConnection reader(file_);
   prepareJournalConnection(reader);
+  // json_extract ends a text at its first NUL character: a record that may hold one is read whole,
+  // so that the texts are the same as an edit hands over.
   Statement rows = reader.prepare(
-      std::string("SELECT id, json_extract(record, '$.title'), json_extract(record, '$.content') FROM entries") +
+      std::string("SELECT id, json_extract(record, '$.title'), json_extract(record, '$.content'), "
+                  "CASE WHEN instr(record, '\\u0000') > 0 THEN record END FROM entries") +
       kNewestFirst);
-  while (rows.step()) visit(rows.text(0), rows.text(1), rows.text(2));
+  while (rows.step()) {
+    if (rows.text(3).empty()) {
+      visit(rows.text(0), rows.text(1), rows.text(2));
+    } else {
+      const Entry entry = parseEntry(rows.text(3));
+      visit(rows.text(0), entry.title, entry.content);
+    }
+  }
 }
 
 std::vector<Entry> JournalDatabase::getEntriesByDate(int year, std::optional<int> month, std::optional<int> day) {
@@ -359,6 +398,20 @@ void JournalDatabase::saveEntry(const Entry& entry) {
     putEntry(db, entry);
     return JournalChange{.savedEntries = {entry}, .deletedEntryIds = {}};
   });
+}
+
+std::optional<Entry> JournalDatabase::updateEntry(const std::string& id, const EntryChanges& changes,
+                                                  TimeMs modifiedAt) {
+  std::optional<Entry> updated;
+  writeStep([&](SqliteConnection& db) {
+    updated = readEntry(db, id);
+    if (!updated) return JournalChange{};
+    applyEntryChanges(db, *updated, changes);
+    updated->dateModified = modifiedAt;
+    putEntry(db, *updated);
+    return JournalChange{.savedEntries = {*updated}, .deletedEntryIds = {}};
+  });
+  return updated;
 }
 
 void JournalDatabase::deleteEntry(const std::string& id) {

@@ -47,6 +47,12 @@ class JournalDatabase {
   // Local time; see localDayRange.
   std::vector<Entry> getEntriesByDate(int year, std::optional<int> month = {}, std::optional<int> day = {});
   void saveEntry(const Entry& entry);
+  // Applies the named fields to the stored entry and stamps its dateModified, in one transaction,
+  // so that a caller holding an older copy changes only what it names. An id that names no stored
+  // folder or tag and that the entry does not already hold is not taken in: an update never brings
+  // back a folder or tag that a deletion removed. The entry as stored, or none when there is no
+  // such entry (nothing changes).
+  std::optional<Entry> updateEntry(const std::string& id, const EntryChanges& changes, TimeMs modifiedAt);
   // The entry and every photo whose entryId is the entry.
   void deleteEntry(const std::string& id);
 

@@ -72,6 +72,15 @@ class FieldReader {
   }
 
   const Json& at(const char* name) const { return json_.at(name); }
+
+  // The fields of the object that are not among known, in their order; null when there are none.
+  UnknownFields unknown(std::initializer_list<std::string_view> known) const {
+    UnknownFields rest;
+    for (auto it = json_.begin(); it != json_.end(); ++it) {
+      if (std::find(known.begin(), known.end(), it.key()) == known.end()) rest[it.key()] = it.value();
+    }
+    return rest;
+  }
   std::string nested(const char* name) const { return context_ + "." + name; }
 
   std::string asText(const char* name, const Json& value) const {
@@ -114,6 +123,15 @@ void putOptional(Json& json, const char* name, const std::optional<std::string>&
   if (value) json[name] = *value;
 }
 
+// The fields this version does not know go back after the ones it writes itself.
+Json withUnknown(Json json, const UnknownFields& unknown) {
+  if (!unknown.is_object()) return json;
+  for (auto it = unknown.begin(); it != unknown.end(); ++it) {
+    if (!json.contains(it.key())) json[it.key()] = it.value();
+  }
+  return json;
+}
+
 WeatherSnapshot weatherFromJson(const Json& json, const std::string& context) {
   const FieldReader fields(json, context);
   return WeatherSnapshot{
@@ -122,6 +140,7 @@ WeatherSnapshot weatherFromJson(const Json& json, const std::string& context) {
       .icon = fields.text("icon"),
       .city = fields.text("city"),
       .fetchedAt = fields.integer("fetchedAt"),
+      .unknownFields = fields.unknown({"temp", "description", "icon", "city", "fetchedAt"}),
   };
 }
 
@@ -132,6 +151,7 @@ PlaceInfo placeFromJson(const Json& json, const std::string& context) {
       .country = fields.text("country"),
       .lat = fields.number("lat"),
       .lon = fields.number("lon"),
+      .unknownFields = fields.unknown({"city", "country", "lat", "lon"}),
   };
 }
 
@@ -157,6 +177,9 @@ std::optional<std::int64_t> settingsKey(const FieldReader& fields) {
   return id;
 }
 
+constexpr std::string_view kThemes[] = {"system", "light", "dark"};
+constexpr std::string_view kLanguages[] = {"fr", "en"};
+
 // A field of the settings record that must always hold a value: null cannot remove it.
 template <typename T, typename Read>
 std::optional<T> requiredChange(const FieldReader& fields, const char* name, Read read) {
@@ -172,15 +195,17 @@ bool isMood(std::string_view value) {
 }
 
 Json toJson(const WeatherSnapshot& weather) {
-  return Json{{"temp", weather.temp},
-              {"description", weather.description},
-              {"icon", weather.icon},
-              {"city", weather.city},
-              {"fetchedAt", weather.fetchedAt}};
+  return withUnknown(Json{{"temp", weather.temp},
+                          {"description", weather.description},
+                          {"icon", weather.icon},
+                          {"city", weather.city},
+                          {"fetchedAt", weather.fetchedAt}},
+                     weather.unknownFields);
 }
 
 Json toJson(const PlaceInfo& place) {
-  return Json{{"city", place.city}, {"country", place.country}, {"lat", place.lat}, {"lon", place.lon}};
+  return withUnknown(Json{{"city", place.city}, {"country", place.country}, {"lat", place.lat}, {"lon", place.lon}},
+                     place.unknownFields);
 }
 
 Json toJson(const Entry& entry) {
@@ -195,7 +220,7 @@ Json toJson(const Entry& entry) {
   putOptional(json, "mood", entry.mood);
   putOptional(json, "weather", entry.weather);
   putOptional(json, "location", entry.location);
-  return json;
+  return withUnknown(std::move(json), entry.unknownFields);
 }
 
 Json toJson(const Folder& folder) {
@@ -225,7 +250,7 @@ Json toJson(const Settings& settings) {
   json["encryptionEnabled"] = settings.encryptionEnabled;
   putOptional(json, "syncProvider", settings.syncProvider);
   putOptional(json, "syncConfig", settings.syncConfig);
-  return json;
+  return withUnknown(std::move(json), settings.unknownFields);
 }
 
 Json toJson(const ExportData& data) {
@@ -251,6 +276,8 @@ Entry entryFromJson(const Json& json) {
       .mood = moodField(fields),
       .weather = std::nullopt,
       .location = std::nullopt,
+      .unknownFields = fields.unknown({"id", "title", "content", "dateCreated", "dateModified", "folderId", "tags",
+                                       "photoIds", "mood", "weather", "location"}),
   };
   if (fields.has("weather")) entry.weather = weatherFromJson(fields.at("weather"), fields.nested("weather"));
   if (fields.has("location")) entry.location = placeFromJson(fields.at("location"), fields.nested("location"));
@@ -295,6 +322,8 @@ Settings settingsFromJson(const Json& json) {
       .encryptionEnabled = fields.boolean("encryptionEnabled"),
       .syncProvider = fields.optionalText("syncProvider"),
       .syncConfig = std::nullopt,
+      .unknownFields = fields.unknown({"id", "theme", "language", "autoWeather", "autoLocation", "encryptionEnabled",
+                                       "syncProvider", "syncConfig"}),
   };
   if (fields.has("syncConfig")) settings.syncConfig = syncConfigFromJson(fields.at("syncConfig"), fields.nested("syncConfig"));
   return settings;
@@ -306,11 +335,20 @@ SettingsChanges settingsChangesFromJson(const Json& json) {
     if (fields.at("id").is_null()) fields.fail("id", "cannot be removed");
     settingsKey(fields);
   }
-  const auto text = [&](const char* name, const Json& value) { return fields.asText(name, value); };
+  // A text field that takes one of a few values, refused otherwise as an unknown mood is.
+  const auto oneOf = [&fields](const auto& known) {
+    return [&fields, &known](const char* name, const Json& value) {
+      std::string chosen = fields.asText(name, value);
+      if (std::find(std::begin(known), std::end(known), chosen) == std::end(known)) {
+        fields.fail(name, std::string("unknown ") + name + " \"" + chosen + "\"");
+      }
+      return chosen;
+    };
+  };
   const auto boolean = [&](const char* name, const Json& value) { return fields.asBoolean(name, value); };
   SettingsChanges changes{
-      .theme = requiredChange<std::string>(fields, "theme", text),
-      .language = requiredChange<std::string>(fields, "language", text),
+      .theme = requiredChange<std::string>(fields, "theme", oneOf(kThemes)),
+      .language = requiredChange<std::string>(fields, "language", oneOf(kLanguages)),
       .autoWeather = requiredChange<bool>(fields, "autoWeather", boolean),
       .autoLocation = requiredChange<bool>(fields, "autoLocation", boolean),
       .encryptionEnabled = requiredChange<bool>(fields, "encryptionEnabled", boolean),
@@ -330,6 +368,21 @@ SettingsChanges settingsChangesFromJson(const Json& json) {
       *changes.syncConfig = std::move(config);
     }
   }
+  return changes;
+}
+
+EntryChanges entryChangesFromJson(const Json& json) {
+  const FieldReader fields(json, "entry changes");
+  const UnknownFields others = fields.unknown({"title", "content", "folderId", "tags", "mood"});
+  if (others.is_object()) {
+    throw InvalidRecord("entry changes: field \"" + others.begin().key() + "\": cannot be changed by an update");
+  }
+  EntryChanges changes;
+  if (fields.named("title")) changes.title = fields.text("title");
+  if (fields.named("content")) changes.content = fields.text("content");
+  if (fields.named("folderId")) changes.folderId = fields.optionalText("folderId");
+  if (fields.named("tags")) changes.tags = fields.textList("tags");
+  if (fields.named("mood")) changes.mood = moodField(fields);
   return changes;
 }
 

@@ -4,8 +4,9 @@
 // JavaScript writes them (see common/json_text.hpp), pictures never inside JSON.
 //
 // The readers check records that come from outside the core: a field of the wrong type, a missing
-// id or an unknown mood throws InvalidRecord naming the field. Unknown fields are ignored; a
-// null optional field counts as absent.
+// id or an unknown mood throws InvalidRecord naming the field. Fields this version does not know
+// are kept in the record's unknownFields and written back after the known ones; a null optional
+// field counts as absent.
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -42,6 +43,9 @@ Settings settingsFromJson(const Json& json);
 // every settings record must hold cannot be removed; a syncConfig with a password is refused
 // (the password belongs in the credential store).
 SettingsChanges settingsChangesFromJson(const Json& json);
+// The fields an updateEntry changes; null removes folderId or mood. Any other field is refused:
+// an update changes only what the editor edits.
+EntryChanges entryChangesFromJson(const Json& json);
 EntryFilter entryFilterFromJson(const Json& json);
 
 bool isMood(std::string_view value);

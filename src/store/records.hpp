@@ -6,9 +6,16 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace brivane::store {
 
 using TimeMs = std::int64_t;
+
+// The fields of a stored record that this version does not know (written by a later version, or
+// arrived by sync), kept as they came so that saving the record again returns them: a JSON object,
+// or null when there are none.
+using UnknownFields = nlohmann::ordered_json;
 
 struct WeatherSnapshot {
   std::int64_t temp = 0;  // degrees Celsius, rounded
@@ -16,6 +23,7 @@ struct WeatherSnapshot {
   std::string icon;
   std::string city;
   TimeMs fetchedAt = 0;
+  UnknownFields unknownFields{};
   bool operator==(const WeatherSnapshot&) const = default;
 };
 
@@ -24,6 +32,7 @@ struct PlaceInfo {
   std::string country;  // may be empty
   double lat = 0;
   double lon = 0;
+  UnknownFields unknownFields{};
   bool operator==(const PlaceInfo&) const = default;
 };
 
@@ -39,7 +48,18 @@ struct Entry {
   std::optional<std::string> mood;  // one of kMoods
   std::optional<WeatherSnapshot> weather;
   std::optional<PlaceInfo> location;
+  UnknownFields unknownFields{};
   bool operator==(const Entry&) const = default;
+};
+
+// The fields an updateEntry call changes: the five the editor edits. Outer optional: the field is
+// named; for folderId and mood, an inner none removes the field.
+struct EntryChanges {
+  std::optional<std::string> title;
+  std::optional<std::string> content;
+  std::optional<std::optional<std::string>> folderId;
+  std::optional<std::vector<std::string>> tags;
+  std::optional<std::optional<std::string>> mood;
 };
 
 inline constexpr const char* kMoods[] = {"happy", "motivated", "calm", "tired", "stressed", "sad", "angry", "grateful"};
@@ -87,6 +107,7 @@ struct Settings {
   bool encryptionEnabled = false;
   std::optional<std::string> syncProvider;
   std::optional<SyncConfig> syncConfig;
+  UnknownFields unknownFields{};
   bool operator==(const Settings&) const = default;
 };
 

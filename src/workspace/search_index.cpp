@@ -11,12 +11,14 @@
 namespace brivane::workspace {
 namespace {
 
-bool isWordByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+// A normalised text holds only word characters and spaces.
+bool isWordByte(char c) { return c != ' '; }
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The words of a normalised text: its maximal runs of ASCII letters, digits and "_" (everything
-// else in it is white space).
+// The words of a normalised text: its maximal runs of word characters, between spaces.
 template <typename Visit>
 void forEachWord(std::string_view normalized, Visit visit) {
   std::size_t i = 0;
@@ -54,19 +56,21 @@ std::string_view trimWhiteSpace(std::string_view text) {
   return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
-// Terms and words are ASCII, so their one- and two-character sequences have small codes.
+// The one- and two-character ASCII sequences have small codes; short terms of other scripts are
+// looked up among the words like longer ones.
 std::size_t shortSequenceCode(std::string_view sequence) {
   const auto first = static_cast<unsigned char>(sequence[0]);
   if (sequence.size() == 1) return first;
   return 128 + first * 128 + static_cast<unsigned char>(sequence[1]);
 }
 
-// The codes of every character and every pair of neighbouring characters of a word.
+// The codes of every ASCII character and every pair of neighbouring ASCII characters of a word.
 template <typename Visit>
 void forEachShortSequence(std::string_view word, Visit visit) {
   for (std::size_t i = 0; i < word.size(); ++i) {
+    if (!isAscii(word.substr(i, 1))) continue;
     visit(shortSequenceCode(word.substr(i, 1)));
-    if (i + 1 < word.size()) visit(shortSequenceCode(word.substr(i, 2)));
+    if (i + 1 < word.size() && isAscii(word.substr(i + 1, 1))) visit(shortSequenceCode(word.substr(i, 2)));
   }
 }
 
@@ -152,7 +156,7 @@ void SearchIndex::unstore(std::uint32_t slot) {
 
 SlotBits SearchIndex::termMatches(std::string_view term) const {
   SlotBits bits((records_.size() + 63) / 64, 0);
-  if (term.size() <= 2) {
+  if (term.size() <= 2 && isAscii(term)) {
     shortSequenceSlots_[shortSequenceCode(term)].orInto(bits);
   } else {
     for (const WordId word : vocabulary_.wordsContaining(term)) wordSlots_[word].orInto(bits);

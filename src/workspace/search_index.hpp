@@ -21,10 +21,10 @@ std::optional<std::vector<std::string>> searchTerms(std::string_view query);
 // order in which their ids were first inserted; replacing a record keeps its place.
 //
 // An entry matches a query when every term occurs in normalizeForSearch(title + " " + content).
-// A term holds no white space and the normalised text holds only words of ASCII letters, digits and
-// "_" between white space, so a term occurs in the text exactly when it occurs inside one of its
-// words: the index keeps each record's distinct words and, for each word, the records holding it.
-// Terms of one or two characters are looked up directly among the letter pairs of the words.
+// A term holds no space and the normalised text holds only words of word characters between spaces,
+// so a term occurs in the text exactly when it occurs inside one of its words: the index keeps each
+// record's distinct words and, for each word, the records holding it. ASCII terms of one or two
+// characters are looked up directly among the character pairs of the words.
 class SearchIndex {
  public:
   // Inserts the record of id, or replaces it in its place.

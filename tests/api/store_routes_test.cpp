@@ -77,6 +77,97 @@ TEST_F(StoreRoutes, SettingsAreSeededChangedAndRemovedByName) {
   EXPECT_FALSE(settings.contains("syncProvider"));
 }
 
+// An update names only the fields the user changed; the core applies them to the stored entry, so
+// a copy that was read before a deletion or a sync writes back nothing it did not change.
+TEST_F(StoreRoutes, AnUpdateChangesOnlyTheFieldsItNames) {
+  ASSERT_EQ(call("PUT", "/api/store/folders/f1", R"({"id":"f1","name":"Travail","color":"#6366f1","createdAt":1})").status, 204);
+  ASSERT_EQ(call("PUT", "/api/store/folders/f2", R"({"id":"f2","name":"Maison","color":"#6366f1","createdAt":1})").status, 204);
+  ASSERT_EQ(call("PUT", "/api/store/tags/t1", R"({"id":"t1","name":"Lent"})").status, 204);
+  ASSERT_EQ(call("PUT", "/api/store/tags/t2", R"({"id":"t2","name":"Vite"})").status, 204);
+  ASSERT_EQ(call("PUT", "/api/store/entries/e1", kEntry).status, 204);
+
+  const Response updated = call("PATCH", "/api/store/entries/e1", R"({"title":"Matin bis","mood":null})");
+  ASSERT_EQ(updated.status, 200) << updated.body;
+  Json expected = Json::parse(kEntry);
+  expected["title"] = "Matin bis";
+  expected.erase("mood");
+  Json stored = Json::parse(updated.body);
+  EXPECT_GT(stored["dateModified"].get<std::int64_t>(), expected["dateModified"].get<std::int64_t>());
+  expected["dateModified"] = stored["dateModified"];
+  EXPECT_EQ(stored, expected);
+  EXPECT_EQ(Json::parse(call("GET", "/api/store/entries/e1").body), expected);
+
+  // The folder and the tag are deleted while the page still holds them in its copy of the entry.
+  ASSERT_EQ(call("DELETE", "/api/store/folders/f1").status, 204);
+  ASSERT_EQ(call("DELETE", "/api/store/tags/t1").status, 204);
+  call("PATCH", "/api/store/entries/e1", R"({"content":"Café bis"})");
+  call("PATCH", "/api/store/entries/e1", R"({"tags":["t1","t2"]})");
+  call("PATCH", "/api/store/entries/e1", R"({"folderId":"f1"})");
+  stored = Json::parse(call("GET", "/api/store/entries/e1").body);
+  EXPECT_EQ(stored["content"], "Café bis");
+  EXPECT_FALSE(stored.contains("folderId")) << stored;
+  EXPECT_EQ(stored["tags"], Json::array({"t2"}));
+  // An id the entry already holds stays, even when no tag of that id is stored (as after a sync).
+  call("PATCH", "/api/store/entries/e1", R"({"folderId":"f2","tags":["t2","gone"]})");
+  ASSERT_EQ(call("PUT", "/api/store/entries/e2", R"({"id":"e2","title":"","content":"","dateCreated":1,"dateModified":1,"tags":["far"],"photoIds":[]})").status, 204);
+  call("PATCH", "/api/store/entries/e2", R"({"tags":["far","t2"]})");
+  stored = Json::parse(call("GET", "/api/store/entries/e1").body);
+  EXPECT_EQ(stored["folderId"], "f2");
+  EXPECT_EQ(stored["tags"], Json::array({"t2"}));
+  EXPECT_EQ(Json::parse(call("GET", "/api/store/entries/e2").body)["tags"], Json::array({"far", "t2"}));
+
+  EXPECT_EQ(call("PATCH", "/api/store/entries/nobody", R"({"title":"x"})").body, "null");
+  EXPECT_EQ(call("GET", "/api/store/entries/nobody").body, "null");
+}
+
+// A web engine can hand the page a lone UTF-16 surrogate while text is typed; JSON.stringify
+// writes it as an escape that is no Unicode text. The save keeps the rest and stores U+FFFD.
+TEST_F(StoreRoutes, LoneSurrogatesAreStoredAsReplacementCharacters) {
+  ASSERT_EQ(call("PUT", "/api/store/entries/e1", kEntry).status, 204);
+  const Response answer = call("PATCH", "/api/store/entries/e1",
+                               R"({"title":"a\ud83db \udE00c \\ud83d \ud83d\ude00 \ud83d\u0041","content":"\ud800"})");
+  ASSERT_EQ(answer.status, 200) << answer.body;
+  const Json stored = Json::parse(call("GET", "/api/store/entries/e1").body);
+  EXPECT_EQ(stored["title"], "a\uFFFDb \uFFFDc \\ud83d \U0001F600 \uFFFDA");
+  EXPECT_EQ(stored["content"], "\uFFFD");
+  std::string whole = kEntry;
+  whole.replace(whole.find("Matin"), 5, R"(\udc00)");
+  ASSERT_EQ(call("PUT", "/api/store/entries/e1", whole).status, 204);
+  EXPECT_EQ(Json::parse(call("GET", "/api/store/entries/e1").body)["title"], "\uFFFD");
+}
+
+// A record written by a later version, or arriving by sync, keeps the fields this one does not know.
+TEST_F(StoreRoutes, FieldsOfLaterVersionsAreKeptAndReturned) {
+  Json entry = Json::parse(kEntry);
+  Json location = entry["location"];
+  location["altitude"] = 35;
+  entry.erase("location");
+  entry["weather"] = Json::parse(R"({"temp":12,"description":"Nuageux","icon":"04d","city":"Lyon","fetchedAt":3,"humidity":80})");
+  entry["location"] = location;
+  entry["pinned"] = true;
+  entry["links"] = Json::array({"https://example.org"});
+  ASSERT_EQ(call("PUT", "/api/store/entries/e1", entry.dump()).status, 204);
+  EXPECT_EQ(call("GET", "/api/store/entries/e1").body, writeJson(entry));
+  call("PATCH", "/api/store/entries/e1", R"({"title":"Soir"})");
+  call("DELETE", "/api/store/folders/f1");  // a cascade writes the entry again
+  Json stored = Json::parse(call("GET", "/api/store/entries/e1").body);
+  entry["title"] = "Soir";
+  entry.erase("folderId");
+  entry["dateModified"] = stored["dateModified"];
+  EXPECT_EQ(stored, entry);
+  EXPECT_EQ(Json::parse(call("GET", "/api/store/export").body)["entries"][0], entry);
+}
+
+TEST_F(StoreRoutes, ADayWithoutMonthIsADayOfJanuary) {
+  Json entry = Json::parse(kEntry);
+  entry["dateCreated"] = 1705320000000;  // 15 January 2024, 12:00 UTC
+  ASSERT_EQ(call("PUT", "/api/store/entries/e1", entry.dump()).status, 204);
+  const Response answer = call("GET", "/api/store/entries/by-date?year=2024&day=15");
+  EXPECT_EQ(answer.status, 200) << answer.body;
+  EXPECT_EQ(Json::parse(answer.body).size(), 1u);
+  EXPECT_EQ(call("GET", "/api/store/entries/by-date?year=2024&day=16").body, "[]");
+}
+
 TEST_F(StoreRoutes, BadRequestsAreRefusedClearlyAndStoreNothing) {
   ASSERT_EQ(call("PUT", "/api/store/entries/e1", kEntry).status, 204);
   ASSERT_EQ(call("POST", "/api/store/settings/seed").status, 204);
@@ -111,6 +202,12 @@ TEST_F(StoreRoutes, BadRequestsAreRefusedClearlyAndStoreNothing) {
       {"PUT", "/api/store/tags/t1", R"({"id":"t1","name":null})", 400, R"(tag: field \"name\": missing)"},
       {"PATCH", "/api/store/settings", R"({"theme":null})", 400, R"(field \"theme\": cannot be removed)"},
       {"PATCH", "/api/store/settings", R"({"autoWeather":"yes"})", 400, "expected true or false"},
+      {"PATCH", "/api/store/settings", R"({"theme":"sepia"})", 400, R"(field \"theme\": unknown theme \"sepia\")"},
+      {"PATCH", "/api/store/settings", R"({"language":"de"})", 400, R"(field \"language\": unknown language \"de\")"},
+      {"PATCH", "/api/store/entries/e1", R"({"title":"x","dateModified":5})", 400,
+       R"(field \"dateModified\": cannot be changed by an update)"},
+      {"PATCH", "/api/store/entries/e1", R"({"mood":"euphoric"})", 400, R"(unknown mood \"euphoric\")"},
+      {"PATCH", "/api/store/entries/e1", R"({"tags":"t1"})", 400, "expected an array of texts"},
       {"PATCH", "/api/store/settings", R"({"syncConfig":{"url":"x"}})", 400, R"(settings.syncConfig: field \"provider\": missing)"},
       {"PATCH", "/api/store/settings", R"({"syncConfig":{"provider":"nextcloud","url":"x","username":"u","password":"p"}})",
        400, "credential store"},

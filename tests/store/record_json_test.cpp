@@ -58,6 +58,20 @@ TEST(RecordJson, RecordsRoundTrip) {
   EXPECT_EQ(settingsFromJson(toJson(settings)), settings);
 }
 
+// A later version's fields come back after the known ones, as they came, nested records included.
+TEST(RecordJson, UnknownFieldsAreKeptInOrder) {
+  Json entry = toJson(fullEntry());
+  entry["weather"]["humidity"] = 80;
+  entry["pinned"] = true;
+  entry["links"] = Json::array({Json{{"url", "https://example.org"}}});
+  EXPECT_EQ(writeJson(toJson(entryFromJson(entry))), writeJson(entry));
+  Json settings = toJson(Settings{});
+  settings["fontSize"] = 14;
+  settings["accent"] = nullptr;
+  EXPECT_EQ(writeJson(toJson(settingsFromJson(settings))), writeJson(settings));
+  EXPECT_EQ(entryFromJson(toJson(fullEntry())).unknownFields, nullptr);
+}
+
 TEST(RecordJson, OutsideRecordsAreCheckedFieldByField) {
   const Json good = toJson(fullEntry());
   const struct {

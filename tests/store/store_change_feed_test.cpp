@@ -56,5 +56,20 @@ TEST_F(StoreChangeFeed, ReportsEachStepThatWritesEntriesWithTheEntriesAsStored) 
   EXPECT_EQ(changes[5].savedEntries[0].photoIds, (Ids{"q"}));
 }
 
+TEST_F(StoreChangeFeed, AnUpdateIsReportedWithTheEntryAsStored) {
+  Entry shown = entry("e1");
+  shown.content = "avant";
+  db().saveEntry(shown);
+  changes.clear();
+  const std::optional<Entry> updated = db().updateEntry("e1", EntryChanges{.title = "Soir", .content = std::nullopt}, 42);
+  db().updateEntry("nobody", EntryChanges{.title = "x"}, 43);  // nothing stored: nothing to report
+  ASSERT_EQ(told(), (std::vector<std::string>{"e1 |"}));
+  EXPECT_EQ(changes[0].savedEntries[0], *updated);
+  EXPECT_EQ(updated->title, "Soir");
+  EXPECT_EQ(updated->content, "avant");
+  EXPECT_EQ(updated->dateModified, 42);
+  EXPECT_EQ(*db().getEntry("e1"), *updated);
+}
+
 }  // namespace
 }  // namespace brivane::store

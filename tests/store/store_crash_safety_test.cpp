@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
@@ -18,28 +20,29 @@ namespace {
 
 class StoreCrashSafety : public JournalTest {
  protected:
-  // In a child process: saves entries one after the other and writes each id to the pipe once
-  // saveEntry has returned. Runs until killed.
-  [[noreturn]] void writeForever(int pipe, int round) {
+  using Acknowledge = std::function<void(const std::string&)>;
+  using Writer = std::function<void(JournalDatabase&, int round, const Acknowledge&)>;
+
+  // In a child process: runs the writer, which acknowledges each step once it has returned by
+  // writing a line to the pipe. Runs until killed.
+  [[noreturn]] void writeForever(int pipe, int round, const Writer& write) {
     JournalDatabase writer(file());
-    for (int i = 0;; ++i) {
-      Entry e = entry("r" + std::to_string(round) + "-" + std::to_string(i), i);
-      e.content = std::string(2000, 'x');
-      e.tags = {"t" + std::to_string(i % 7)};
-      writer.saveEntry(e);
-      const std::string line = e.id + "\n";
-      if (write(pipe, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(3);
-    }
+    const Acknowledge acknowledge = [pipe](const std::string& step) {
+      const std::string line = step + "\n";
+      if (::write(pipe, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(3);
+    };
+    write(writer, round, acknowledge);
+    _exit(4);
   }
 
-  // Starts a writer, lets it acknowledge at least a few writes and then some more time, kills it.
-  std::set<std::string> killWriterAtRandom(int round, std::mt19937& random) {
+  // Starts a writer, lets it acknowledge at least a few steps and then some more time, kills it.
+  std::set<std::string> killWriterAtRandom(int round, std::mt19937& random, const Writer& write) {
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
     const pid_t child = fork();
     if (child == 0) {
       close(fds[0]);
-      writeForever(fds[1], round);
+      writeForever(fds[1], round, write);
     }
     close(fds[1]);
     std::string received;
@@ -65,6 +68,49 @@ class StoreCrashSafety : public JournalTest {
     return acknowledged;
   }
 
+  // Saves entries one after the other.
+  static void saveEntries(JournalDatabase& writer, int round, const Acknowledge& acknowledge) {
+    for (int i = 0;; ++i) {
+      Entry e = entry("r" + std::to_string(round) + "-" + std::to_string(i), i);
+      e.content = std::string(2000, 'x');
+      e.tags = {"t" + std::to_string(i % 7)};
+      writer.saveEntry(e);
+      acknowledge(e.id);
+    }
+  }
+
+  // Files entries in a folder with tags and photos, then runs the three cascades on them, again and
+  // again: deleteFolder, deleteTag, and deleteEntry with its photos.
+  static void runCascades(JournalDatabase& writer, int round, const Acknowledge& acknowledge) {
+    writer.saveTag(Tag{.id = "kept", .name = "kept"});
+    for (int i = 0;; ++i) {
+      const std::string step = "r" + std::to_string(round) + "-" + std::to_string(i);
+      writer.saveFolder(Folder{.id = "f" + step, .name = step, .color = "#6366f1", .createdAt = i});
+      writer.saveTag(Tag{.id = "t" + step, .name = step});
+      for (int k = 0; k < 5; ++k) {
+        Entry e = entry("e" + step + "-" + std::to_string(k), i);
+        e.content = std::string(2000, 'x');
+        e.folderId = "f" + step;
+        e.tags = {"t" + step, "kept"};
+        writer.saveEntry(e);
+      }
+      for (int k = 0; k < 2; ++k) {
+        Photo photo;
+        photo.id = "p" + step + "-" + std::to_string(k);
+        photo.entryId = "e" + step + "-0";
+        photo.blob = std::string(20000, 'p');
+        photo.thumbnailBlob = "thumb";
+        writer.savePhoto(photo);
+      }
+      writer.deleteFolder("f" + step);
+      acknowledge("folder " + step);
+      writer.deleteTag("t" + step);
+      acknowledge("tag " + step);
+      writer.deleteEntry("e" + step + "-0");
+      acknowledge("entry " + step);
+    }
+  }
+
   std::string integrityCheck() {
     sqlite3* raw = nullptr;
     EXPECT_EQ(sqlite3_open_v2(file().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -85,7 +131,7 @@ TEST_F(StoreCrashSafety, KilledWriterLosesNoAcknowledgedWrite) {
   std::mt19937 random(std::random_device{}());
   std::set<std::string> acknowledged;
   for (int round = 0; round < 3; ++round) {
-    const std::set<std::string> written = killWriterAtRandom(round, random);
+    const std::set<std::string> written = killWriterAtRandom(round, random, saveEntries);
     acknowledged.insert(written.begin(), written.end());
     ASSERT_EQ(integrityCheck(), "ok") << "after round " << round;
     reopen();
@@ -96,6 +142,64 @@ TEST_F(StoreCrashSafety, KilledWriterLosesNoAcknowledgedWrite) {
     for (const Entry& e : db().getEntries(EntryFilter{.tags = {"t3"}})) EXPECT_EQ(e.content.size(), 2000u);
   }
   EXPECT_GE(acknowledged.size(), 60u);
+}
+
+TEST_F(StoreCrashSafety, CascadesKilledMidStreamAreWholeOrNotDone) {
+  reopen();
+  db().getSettings();
+  std::mt19937 random(std::random_device{}());
+  std::set<std::string> acknowledged;
+  for (int round = 0; round < 3; ++round) {
+    const std::set<std::string> done = killWriterAtRandom(round, random, runCascades);
+    acknowledged.insert(done.begin(), done.end());
+    ASSERT_EQ(integrityCheck(), "ok") << "after round " << round;
+    reopen();
+
+    std::set<std::string> folders, tags, entries;
+    for (const Folder& folder : db().getFolders()) folders.insert(folder.id);
+    for (const Tag& tag : db().getTags()) tags.insert(tag.id);
+    std::map<std::string, std::set<std::string>> carriers;  // tag id → the entries that carry it
+    for (const Entry& e : db().getEntries()) {
+      entries.insert(e.id);
+      // A cascade cut short is undone whole: no entry names a folder or tag that is gone.
+      if (e.folderId) {
+        EXPECT_TRUE(folders.count(*e.folderId)) << e.id << " names the deleted folder " << *e.folderId;
+      }
+      for (const std::string& tag : e.tags) {
+        EXPECT_TRUE(tags.count(tag)) << e.id << " carries the deleted tag " << tag;
+        carriers[tag].insert(e.id);
+      }
+    }
+    // The tags index both ways: it finds exactly the entries that carry each tag.
+    for (const std::string& tag : tags) {
+      std::set<std::string> found;
+      for (const Entry& e : db().getEntries(EntryFilter{.tags = {tag}})) found.insert(e.id);
+      EXPECT_EQ(found, carriers[tag]) << "tag " << tag;
+    }
+    for (const std::string& step : acknowledged) {
+      const std::string id = step.substr(step.find(' ') + 1);
+      if (step.starts_with("folder ")) {
+        EXPECT_FALSE(folders.count("f" + id)) << step;
+      }
+      if (step.starts_with("tag ")) {
+        EXPECT_FALSE(tags.count("t" + id)) << step;
+      }
+      if (step.starts_with("entry ")) {
+        EXPECT_FALSE(entries.count("e" + id + "-0")) << step;
+        EXPECT_TRUE(db().getPhotosByEntry("e" + id + "-0", false).empty()) << step;
+      }
+    }
+    // No photo outlives its entry.
+    for (const std::string& step : acknowledged) {
+      const std::string id = step.substr(step.find(' ') + 1);
+      for (const char* k : {"-0", "-1"}) {
+        if (db().getPhoto("p" + id + k, false)) {
+          EXPECT_TRUE(entries.count("e" + id + "-0")) << "photo of " << id;
+        }
+      }
+    }
+  }
+  EXPECT_GE(acknowledged.size(), 20u);
 }
 
 }  // namespace

@@ -173,6 +173,9 @@ TEST_F(StoreOrders, EntryTextsAreReadAsOneSnapshotThatHoldsUpNothing) {
   accented.title = "Été \"à\" Paris";
   accented.content = "ligne 1\nligne 2 \U0001F600";
   db().saveEntry(accented);
+  Entry withNul = entry("d", 1);
+  withNul.content = std::string("avant\0apr\u00e8s", 12);
+  db().saveEntry(withNul);
   db().saveEntry(entry("a", 5));
   db().saveEntry(entry("c", 9));
   std::vector<std::array<std::string, 3>> visited;
@@ -183,9 +186,12 @@ TEST_F(StoreOrders, EntryTextsAreReadAsOneSnapshotThatHoldsUpNothing) {
     EXPECT_TRUE(db().getEntry("new-" + std::string(id)).has_value());
   });
   const std::vector<std::array<std::string, 3>> expected = {
-      {"c", "title c", "content"}, {"b", "Été \"à\" Paris", "ligne 1\nligne 2 \U0001F600"}, {"a", "title a", "content"}};
+      {"c", "title c", "content"},
+      {"b", "Été \"à\" Paris", "ligne 1\nligne 2 \U0001F600"},
+      {"a", "title a", "content"},
+      {"d", "title d", std::string("avant\0apr\u00e8s", 12)}};  // the text after a NUL too
   EXPECT_EQ(visited, expected);
-  EXPECT_EQ(db().getEntries().size(), 6u);
+  EXPECT_EQ(db().getEntries().size(), 8u);
 }
 
 TEST_F(StoreOrders, ExportAllListsByAscendingId) {

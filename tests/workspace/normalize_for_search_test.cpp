@@ -19,19 +19,24 @@ TEST(NormalizeForSearch, FoldsCaseAndAccentsAndTurnsTheRestIntoSpaces) {
       {"l'été", "l ete"},
       {"Hello, World!", "hello  world "},
       {"snake_case 42", "snake_case 42"},
-      {"e\u0301 a\u0328", "e a"},         // separate combining marks U+0301, U+0328 are dropped
-      {"\u05D0\u0591", "  "},             // a mark outside U+0300–U+036F is a character like any other
-      {"œuvre Straße ø", " uvre stra e  "},  // letters that do not decompose into ASCII
-      {"日本語", "   "},                  // one space per character
-      {"😊!", "  "},                      // an astral character is one character, not two
-      {"İstanbul", "istanbul"},           // default lower-casing: i + U+0307, then the dot goes
-      {"\u212Aelvin", "kelvin"},          // KELVIN SIGN lower-cases to k
-      {"\u01D5", "u"},                    // Ǖ → ǖ → u + two marks
-      {"\u01C5", " "},                    // Dž decomposes only by compatibility
-      {"\uFB01n", " n"},                  // a compatibility ligature is not decomposed by NFD
-      {"ΣΑΣ σ", "     "},
-      {"a\u00A0b\u3000c\td\ne\uFEFFf", "a\u00A0b\u3000c\td\ne\uFEFFf"},  // white space is kept as it is
-      {"\xFF", " "},                      // a malformed byte counts as one character
+      {"e\u0301 a\u0328", "e a"},          // separate combining marks are dropped
+      {"\u05D0\u0591\u05D1", "\u05D0\u05D1"},  // so are the marks of other scripts
+      {"cœur chef-d'Œuvre", "coeur chef d oeuvre"},  // letters that stay whole are folded as written without them
+      {"Æther Straße STRAẞE", "aether strasse strasse"},
+      {"Ørsted Łódź Þór Đakovo", "orsted lodz thor dakovo"},
+      {"日本語", "日本語"},                    // letters of every script are word characters
+      {"Москва Ёж", "москва еж"},
+      {"한국", "\u1112\u1161\u11AB\u1100\u116E\u11A8"},  // Hangul syllables decompose into their letters
+      {"ΣΑΣ σας", "σασ σασ"},                // the final sigma is folded, whatever its place
+      {"٣ ²", "٣ 2"},                        // digits of every script; NFKD spells out compatibility forms
+      {"😊!", "  "},                         // an astral character is one character, not two
+      {"İstanbul", "istanbul"},              // default lower-casing: i + U+0307, then the dot goes
+      {"\u212Aelvin", "kelvin"},             // KELVIN SIGN lower-cases to k
+      {"\u01D5", "u"},                       // Ǖ → ǖ → u + two marks
+      {"\u01C5", "dz"},                      // Dž decomposes by compatibility
+      {"\uFB01n \u3392", "fin mhz"},         // ligatures and squared units too, in lower case
+      {"a\u00A0b\u3000c\td\ne\uFEFFf", "a b c d e f"},  // white space becomes a plain space
+      {"\xFF", " "},                         // a malformed byte counts as one character
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(normalizeForSearch(c.input), c.expected) << c.input;

@@ -17,7 +17,7 @@ class RandomText {
   char32_t character() {
     static const std::u32string letters = U"abcdeilnorstuABELNRST";
     static const std::u32string others =
-        U"0123456789_éÉèçÇïôüÅñœŒßøæΣσςΑ日本😊İ\u212Aǅﬁ\u0301\u0328\u0591'.,!?-«»";
+        U"0123456789_éÉèçÇïôüÅñœŒßẞøØæÆðþłĦΣσςΑ日本語한국жЖ٣हि😊𠀋İ\u212Aǅﬁ㎒\u0301\u0328\u0591'.,!?-«»";
     static const std::u32string spaces = U" \t\n\u00A0\u3000\uFEFF\u2028\u2009";
     const int kind = pick(10);
     if (kind < 7) return letters[pick(letters.size())];

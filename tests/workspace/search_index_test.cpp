@@ -53,10 +53,33 @@ TEST_F(SearchIndexTest, PunctuationSplitsTerms) {
 TEST_F(SearchIndexTest, AQueryWithoutTermsMatchesEveryEntryAndWhiteSpaceIsNoSearch) {
   add("a", "un", "");
   add("b", "deux", "");
-  for (const char* query : {"œ", "日本", "?!", " « » "}) EXPECT_THAT(index.search(query), ElementsAre("a", "b")) << query;
+  for (const char* query : {"?!", " « » ", "😊", "\u0301"}) EXPECT_THAT(index.search(query), ElementsAre("a", "b")) << query;
   for (const char* query : {"", "   ", "\u00A0\t\n\u3000"}) EXPECT_THAT(index.search(query), IsEmpty()) << query;
   EXPECT_FALSE(searchTerms(" \u2028 ").has_value());
-  EXPECT_THAT(searchTerms("œ").value(), IsEmpty());
+  EXPECT_THAT(searchTerms("«»").value(), IsEmpty());
+}
+
+TEST_F(SearchIndexTest, LettersThatStayWholeAndOtherScriptsAreFound) {
+  add("coeur", "Mon cœur", "");
+  add("oeuvre", "", "un chef-d'œuvre");
+  add("aether", "Æther", "");
+  add("strasse", "", "Hauptstraße 5");
+  add("japon", "旅行", "日本の夏");
+  add("coree", "", "한국 여행");
+  add("grece", "ΟΔΟΣ", "");
+  add("russie", "Москва", "");
+  add("oslo", "Ørsted", "");
+  const struct {
+    const char* query;
+    std::vector<std::string> ids;
+  } cases[] = {
+      {"coeur", {"coeur"}},       {"cœur", {"coeur"}},        {"oeuvre", {"oeuvre"}}, {"aether", {"aether"}},
+      {"æther", {"aether"}},      {"strasse", {"strasse"}},   {"STRASSE", {"strasse"}}, {"日本", {"japon"}},
+      {"夏 旅行", {"japon"}},     {"한국", {"coree"}},        {"여", {"coree"}},        {"οδος", {"grece"}},
+      {"ΟΔΟ", {"grece"}},         {"москва", {"russie"}},     {"ск", {"russie"}},       {"orsted", {"oslo"}},
+      {"中国", {}},               {"κ", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(index.search(c.query), c.ids) << c.query;
 }
 
 TEST_F(SearchIndexTest, ResultsFollowFirstInsertionAndReplacingKeepsThePlace) {

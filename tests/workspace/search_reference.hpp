@@ -1,6 +1,5 @@
 #pragma once
-// The search exactly as described, with no shortcut: the whole text lower-cased and decomposed by
-// ICU in one go, every record normalised again for every query, terms looked up as substrings.
+// The search with no shortcut: the whole text lower-cased and decomposed by ICU in one go, every record normalised again for every query, terms looked up as substrings.
 // The tests hold the real normalisation and index against it.
 #include <string>
 #include <string_view>
@@ -13,21 +12,31 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <unicode/uchar.h>
+
 #include "common/white_space.hpp"
+#include "workspace/normalize_for_search.hpp"
 
 namespace brivane::workspace::reference {
 
 inline std::string normalize(std::string_view text) {
   icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  unicode.toLower(icu::Locale::getRoot());
   UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString decomposed = icu::Normalizer2::getNFDInstance(status)->normalize(unicode, status);
+  for (int pass = 0; pass < 2; ++pass) {
+    unicode.toLower(icu::Locale::getRoot());
+    unicode = icu::Normalizer2::getNFKDInstance(status)->normalize(unicode, status);
+  }
   std::string out;
-  for (int32_t i = 0; i < decomposed.length(); i += U16_LENGTH(decomposed.char32At(i))) {
-    const UChar32 c = decomposed.char32At(i);
-    if (c >= 0x300 && c <= 0x36F) continue;
+  for (int32_t i = 0; i < unicode.length(); i += U16_LENGTH(unicode.char32At(i))) {
+    const UChar32 c = unicode.char32At(i);
+    if (U_GET_GC_MASK(c) & U_GC_M_MASK) continue;
+    const std::u32string_view folded = searchLetterFolding(static_cast<char32_t>(c));
+    if (!folded.empty()) {
+      for (const char32_t letter : folded) icu::UnicodeString(static_cast<UChar32>(letter)).toUTF8String(out);
+      continue;
+    }
     const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                      common::isWhiteSpace(static_cast<char32_t>(c));
+                      (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK));
     icu::UnicodeString(static_cast<UChar32>(keep ? c : 0x20)).toUTF8String(out);
   }
   return out;
@@ -62,15 +71,15 @@ inline std::vector<std::string> search(const std::vector<Record>& records, std::
   trimmed.erase(0, start);
   if (trimmed.empty()) return {};
   std::vector<std::string> terms;
-  std::string term;
+  std::u32string term;
   for (const char32_t c : codePoints(normalize(toUtf8(trimmed)))) {
     if (common::isWhiteSpace(c)) {
-      if (!term.empty()) terms.push_back(std::exchange(term, {}));
+      if (!term.empty()) terms.push_back(toUtf8(std::exchange(term, {})));
     } else {
-      term += static_cast<char>(c);
+      term += c;
     }
   }
-  if (!term.empty()) terms.push_back(term);
+  if (!term.empty()) terms.push_back(toUtf8(term));
   std::vector<std::string> ids;
   for (const Record& record : records) {
     const std::string text = normalize(record.title + " " + record.content);

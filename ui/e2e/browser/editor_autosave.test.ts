@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest';
-import { seedEntry, seedFolder, seedTag } from '../support/journal';
+import { seedEntry, seedFolder, seedTag, storedEntry } from '../support/journal';
 import {
+  answerNextConfirm,
   editorPane,
   expectShownTitle,
   nextButton,
@@ -16,7 +17,7 @@ const now = new Date('2025-03-10T10:00:00+01:00');
 describe('the editor autosave', () => {
   const bed = workspaceTestBed('each');
 
-  test('typing restarts the one 800 ms timer; its save carries all five fields', async () => {
+  test('typing restarts the one 800 ms timer; its save carries the fields changed', async () => {
     const folder = await seedFolder(bed.server, { name: 'Carnets' });
     const tag = await seedTag(bed.server, 'Travail');
     const entry = await seedEntry(bed.server, {
@@ -39,8 +40,8 @@ describe('the editor autosave', () => {
 
     await page.clock.runFor(1);
     await expect.poll(() => saves.length).toBe(1);
-    expect(saves[0].postDataJSON()).toMatchObject({
-      id: entry.id,
+    expect(saves[0].postDataJSON()).toEqual({ content: 'abcd' });
+    expect(await storedEntry(bed.server, entry.id)).toMatchObject({
       title: 'Lundi',
       content: 'abcd',
       folderId: folder.id,
@@ -68,7 +69,7 @@ describe('the editor autosave', () => {
     await expectShownTitle(page, 'Lundi');
     // Handed over at once, without waiting for the timer.
     await expect.poll(() => newerSaves.length).toBe(1);
-    expect(newerSaves[0].postDataJSON()).toMatchObject({ id: newer.id, title: 'Mardi', content: 'vite' });
+    expect(newerSaves[0].postDataJSON()).toEqual({ content: 'vite' });
     expect(await page.getByPlaceholder('Écrivez votre journal...').inputValue()).toBe('');
 
     await page.clock.runFor(2_000);
@@ -99,7 +100,7 @@ describe('the editor autosave', () => {
     expect(saves).toHaveLength(0);
     await page.clock.runFor(1);
     await expect.poll(() => saves.length).toBe(1);
-    expect(saves[0].postDataJSON()).toMatchObject({ folderId: folder.id });
+    expect(saves[0].postDataJSON()).toEqual({ folderId: folder.id });
 
     await page.getByPlaceholder("Titre de l'entrée").click();
     await page.keyboard.type('!');
@@ -108,7 +109,68 @@ describe('the editor autosave', () => {
     // Still the timer of the key press: 800 ms after it, not after the choice.
     await page.clock.runFor(300);
     await expect.poll(() => saves.length).toBe(2);
-    expect(saves[1].postDataJSON()).toMatchObject({ title: 'Lundi!', folderId: folder.id });
+    expect(saves[1].postDataJSON()).toEqual({ title: 'Lundi!' });
     expect(consoleErrors).toEqual([]);
+  });
+
+  test('an autosave is one request, and a folder deleted while its entry is shown does not come back', async () => {
+    const travail = await seedFolder(bed.server, { name: 'Travail' });
+    const entry = await seedEntry(bed.server, { title: 'Réunion', dateCreated: now.getTime() - 3_600_000, folderId: travail.id });
+    const { page, consoleErrors } = await openWorkspaceOnPausedClock(bed.browser, bed.server, now);
+    await expectShownTitle(page, 'Réunion');
+    const confirmed = answerNextConfirm(page, true);
+    await page.getByRole('button', { name: 'Supprimer le dossier Travail' }).click();
+    await confirmed;
+    await expect.poll(() => page.getByRole('button', { name: 'Supprimer le dossier Travail' }).count()).toBe(0);
+    await settle();
+
+    const requests: string[] = [];
+    page.on('request', (request) => {
+      if (request.url().includes('/api/')) requests.push(`${request.method()} ${new URL(request.url()).pathname}`);
+    });
+    await page.getByPlaceholder("Titre de l'entrée").click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' bis');
+    await page.clock.runFor(800);
+    await expect.poll(async () => (await storedEntry(bed.server, entry.id)).title).toBe('Réunion bis');
+    await settle();
+    expect(requests).toEqual([`PATCH /api/store/entries/${entry.id}`]);
+    expect((await storedEntry(bed.server, entry.id)).folderId).toBeUndefined();
+    expect(consoleErrors).toEqual([]);
+  });
+
+  test('a refused save is shown in French, the text kept and tried again until it is stored', async () => {
+    const entry = await seedEntry(bed.server, { title: 'Lundi', dateCreated: now.getTime() - 3_600_000 });
+    const { page } = await openWorkspaceOnPausedClock(bed.browser, bed.server, now);
+    let refuse = true;
+    await page.route(`**/api/store/entries/${entry.id}`, (route) =>
+      refuse && route.request().method() === 'PATCH'
+        ? route.fulfill({ status: 500, contentType: 'application/json', body: '{"error":"disk full"}' })
+        : route.continue(),
+    );
+    const notice = page.getByRole('alert');
+    await page.getByPlaceholder('Écrivez votre journal...').click();
+    await page.keyboard.type('à garder');
+    await page.clock.runFor(800);
+    await expect.poll(() => notice.textContent()).toContain('Modifications non enregistrées');
+    expect(await page.getByPlaceholder('Écrivez votre journal...').inputValue()).toBe('à garder');
+    expect((await storedEntry(bed.server, entry.id)).content).toBe('');
+
+    refuse = false;
+    await page.clock.runFor(3_000);
+    await expect.poll(async () => (await storedEntry(bed.server, entry.id)).content).toBe('à garder');
+    await expect.poll(() => notice.count()).toBe(0);
+  });
+
+  test('a lone surrogate in the typed text is stored as U+FFFD and the rest is saved', async () => {
+    const entry = await seedEntry(bed.server, { title: 'Lundi', dateCreated: now.getTime() - 3_600_000 });
+    const { page } = await openWorkspaceOnPausedClock(bed.browser, bed.server, now);
+    await page.getByPlaceholder("Titre de l'entrée").evaluate((field: HTMLInputElement) => {
+      field.value = 'Lundi \uD83D soir';
+      field.dispatchEvent(new InputEvent('input', { bubbles: true }));
+    });
+    await page.clock.runFor(800);
+    await expect.poll(async () => (await storedEntry(bed.server, entry.id)).title).toBe('Lundi \uFFFD soir');
+    expect(await page.getByRole('alert').count()).toBe(0);
   });
 });

@@ -71,7 +71,7 @@ describe('the search bar in the workspace', () => {
     expect(await resultLine(page).count()).toBe(0);
     await expectSteppableTitles(page, everything);
 
-    for (const query of ['œ', '日本語', ' ?! ']) {
+    for (const query of ['«»', ' ?! ']) {
       await searchField(page).fill(query);
       await expect.poll(() => resultLine(page).textContent(), { message: query }).toBe('3 entrées');
       await expectSteppableTitles(page, everything, query);

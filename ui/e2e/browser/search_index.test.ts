@@ -67,8 +67,9 @@ describe('accent-insensitive search through the devserver', () => {
 
   test('a query without terms matches every entry; white space alone is no search', async () => {
     const all = ['ete', 'eleve', 'naive', 'cafe', 'achat'];
-    expect(await found('œ')).toEqual(all);
-    expect(await found('日本語')).toEqual(all);
+    expect(await found('«»')).toEqual(all);
+    expect(await found('日本語')).toEqual([]); // letters of every script are words
+    expect(await found('œ')).toEqual([]); // "oe"
     expect(await found('?!')).toEqual(all);
     expect(await found(' \u00A0\t ')).toEqual([]);
   });

@@ -2,6 +2,22 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser } from 'playwright-core';
 import { launchBrowser, openPage } from '../support/browser';
 import { startDevServer, type DevServer } from '../support/devserver';
+import { request } from 'node:http';
+
+/** A raw HTTP request with exactly these headers: the status and the body. */
+function rawRequest(baseUrl: string, method: string, path: string, headers: Record<string, string>, body?: string) {
+  const { hostname, port } = new URL(baseUrl);
+  return new Promise<{ status: number; body: string }>((resolve, reject) => {
+    const call = request({ hostname, port, method, path, headers, setHost: false }, (answer) => {
+      let text = '';
+      answer.setEncoding('utf8');
+      answer.on('data', (chunk) => (text += chunk));
+      answer.on('end', () => resolve({ status: answer.statusCode ?? 0, body: text }));
+    });
+    call.on('error', reject);
+    call.end(body);
+  });
+}
 
 describe('interface start-up through the devserver', () => {
   let server: DevServer;
@@ -40,5 +56,31 @@ describe('interface start-up through the devserver', () => {
     expect(await api.json()).toEqual({ error: 'no API endpoint at /api/nowhere' });
     const malformed = await fetch(`${server.baseUrl}%E0%A4%A`);
     expect(malformed.status).toBe(200);
+  });
+
+  test('requests from other pages or for other addresses are refused, every refusal as a JSON error', async () => {
+    const own = new URL(server.baseUrl).host;
+    const entry = JSON.stringify({ id: 'e1', title: 'x', content: '', dateCreated: 1, dateModified: 1, tags: [], photoIds: [] });
+    const put = (headers: Record<string, string>) =>
+      rawRequest(server.baseUrl, 'PUT', '/api/store/entries/e1', { 'Content-Type': 'application/json', ...headers }, entry);
+
+    for (const headers of [
+      { Host: own, Origin: 'https://journal.example' } as Record<string, string>,
+      { Host: own, Origin: 'null' },
+      { Host: `rebound.example:${new URL(server.baseUrl).port}` },
+    ]) {
+      const refused = await put(headers);
+      expect(refused.status).toBe(403);
+      expect(JSON.parse(refused.body).error).toMatch(/^refused: /);
+    }
+    expect((await fetch(`${server.baseUrl}api/store/entries/e1`).then((r) => r.json()))).toBeNull();
+    expect((await put({ Host: own, Origin: `http://${own}` })).status).toBe(204);
+
+    const tooLarge = await rawRequest(server.baseUrl, 'PUT', '/api/store/entries/e2', {
+      Host: own,
+      'Content-Length': String(64 * 1024 * 1024 + 2),
+    });
+    expect(tooLarge.status).toBe(413);
+    expect(JSON.parse(tooLarge.body)).toEqual({ error: 'request body too large' });
   });
 });

@@ -161,4 +161,28 @@ describe('the tag picker in the editor toolbar', () => {
     expect(await tagNames(bed.server)).toEqual(['Lecture', 'Musique', 'Travail', 'Voyage']);
     expect(consoleErrors).toEqual([]);
   });
+
+  test('a tag whose creation ends after the next entry is shown lands on the entry it was made on', async () => {
+    const un = await seedEntry(bed.server, { title: 'Un', dateCreated: now.getTime() - 3_600_000 });
+    const deux = await seedEntry(bed.server, { title: 'Deux', dateCreated: now.getTime() - 7_200_000 });
+    const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { now });
+    await page.route('**/api/store/tags/*', async (route) => {
+      await new Promise((resolve) => setTimeout(resolve, 1_500));
+      await route.continue();
+    });
+    await expect.poll(() => page.getByPlaceholder("Titre de l'entrée").inputValue()).toBe('Un');
+    await openDropDown(page);
+    await searchField(page).fill('Lent');
+    await searchField(page).press('Enter');
+    await page.getByRole('button', { name: 'Suivant →' }).click();
+    await expect.poll(() => page.getByPlaceholder("Titre de l'entrée").inputValue()).toBe('Deux');
+
+    await expect.poll(() => tagNames(bed.server)).toEqual(['Lent']);
+    const lent = (await storedTags(bed.server))[0].id;
+    await expect.poll(async () => (await storedEntry(bed.server, un.id)).tags).toEqual([lent]);
+    await page.waitForTimeout(1_000);
+    expect((await storedEntry(bed.server, deux.id)).tags).toEqual([]);
+    expect(await chipNames(page)).toEqual([]);
+    expect(consoleErrors).toEqual([]);
+  });
 });

@@ -66,6 +66,30 @@ describe('entries in the workspace', () => {
     expect(consoleErrors).toEqual([]);
   });
 
+  test('picking a day with entries shows its newest one; the list stays whole and new entries take that day', async () => {
+    await seedEntry(bed.server, { title: 'Quatre mars', dateCreated: parisNoon(4) });
+    await seedEntry(bed.server, { title: 'Cinq mars, matin', dateCreated: parisNoon(5) - 3 * 3_600_000 });
+    await seedEntry(bed.server, { title: 'Cinq mars, soir', dateCreated: parisNoon(5) + 6 * 3_600_000 });
+    await seedEntry(bed.server, { title: 'Sept mars', dateCreated: parisNoon(7) });
+    const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { now });
+    await expectShownTitle(page, 'Sept mars');
+
+    await calendarDay(page, new Date(parisNoon(5))).click();
+    await expectShownTitle(page, 'Cinq mars, soir');
+    await previousButton(page).click();
+    await expectShownTitle(page, 'Sept mars');
+    // A day without entries shows the newest entry, as before.
+    await calendarDay(page, new Date(parisNoon(6))).click();
+    await expectShownTitle(page, 'Sept mars');
+    await calendarDay(page, new Date(parisNoon(4))).click();
+    await expectShownTitle(page, 'Quatre mars');
+    await page.getByRole('button', { name: 'Nouvelle entrée' }).click();
+    await expect.poll(async () => (await storedEntries(bed.server)).length).toBe(5);
+    const created = (await storedEntries(bed.server)).find((entry) => entry.title === '')!;
+    expect(created.dateCreated).toBe(new Date('2025-03-04T00:00:00+01:00').getTime());
+    expect(consoleErrors).toEqual([]);
+  });
+
   test('entries made before any day is picked carry the moment the screen was shown; two presses make two entries', async () => {
     const { page } = await openWorkspace(bed.browser, bed.server, { now });
     const newEntry = page.getByRole('button', { name: 'Nouvelle entrée' });

@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
+import { seedFolder } from '../support/journal';
 import { calendarDay, openWorkspace, workspaceTestBed } from '../support/workspace';
 
 const menuButton = (page: Page) => page.getByRole('button', { name: 'Ouvrir le menu' });
@@ -111,5 +112,34 @@ describe('layout, drawer and calendar', () => {
     expect(await calendar.locator('[aria-pressed="true"]').count()).toBe(0);
     await page.getByRole('button', { name: 'Mois suivant' }).click();
     expect(await calendarDay(page, new Date('2025-03-20T12:00:00+01:00')).getAttribute('aria-pressed')).toBe('true');
+  });
+});
+
+describe('the sidebar at the smallest window', () => {
+  const bed = workspaceTestBed('each');
+
+  test('at 900 × 600 the footer stays in view and calendar and folders scroll as one region', async () => {
+    for (let i = 1; i <= 12; i++) await seedFolder(bed.server, { name: `Dossier ${String(i).padStart(2, '0')}` });
+    const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { width: 900, height: 600 });
+    const sync = page.getByRole('button', { name: 'Synchronisation cloud' });
+    const bottom = async () => {
+      const box = await sync.boundingBox();
+      return box ? box.y + box.height : Infinity;
+    };
+    expect(await bottom()).toBeLessThanOrEqual(600);
+    const regions = await page.evaluate(() =>
+      [...document.querySelectorAll('.app-sidebar, .app-sidebar *')]
+        .filter((element) => element.scrollHeight > element.clientHeight + 1 && getComputedStyle(element).overflowY !== 'visible')
+        .map((element) => element.className),
+    );
+    expect(regions).toEqual(['sidebar__scroll']);
+
+    // Scrolling that region brings the last folder into view; the footer does not move.
+    const last = page.getByRole('button', { name: 'Dossier 12', exact: true });
+    await last.scrollIntoViewIfNeeded();
+    const lastBox = (await last.boundingBox())!;
+    expect(lastBox.y + lastBox.height).toBeLessThanOrEqual(600);
+    expect(await bottom()).toBeLessThanOrEqual(600);
+    expect(consoleErrors).toEqual([]);
   });
 });

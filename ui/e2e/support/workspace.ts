@@ -40,11 +40,11 @@ export async function openWorkspaceOnPausedClock(
   return opened;
 }
 
-/** Records the saves of one entry the page sends to the store, as they leave the page. */
+/** Records the autosaves (updates) of one entry the page sends to the store, as they leave the page. */
 export function recordSaves(page: Page, entryId: string): Request[] {
   const saves: Request[] = [];
   page.on('request', (request) => {
-    if (request.method() === 'PUT' && request.url().includes(`/api/store/entries/${entryId}`)) saves.push(request);
+    if (request.method() === 'PATCH' && request.url().endsWith(`/api/store/entries/${entryId}`)) saves.push(request);
   });
   return saves;
 }

@@ -4,6 +4,7 @@ import { apiBytes, apiJson } from '../api/client';
 import { generateId } from './generateId';
 import type {
   Entry,
+  EntryChanges,
   EntryFilter,
   EntrySummary,
   ExportData,
@@ -20,7 +21,7 @@ const base = '/api/store';
 const at = (...segments: string[]) => `${base}/${segments.map(encodeURIComponent).join('/')}`;
 
 /** JSON cannot say "undefined": a field named without a value travels as null (remove it). */
-function namedFields(changes: SettingsChanges): Record<string, unknown> {
+function namedFields(changes: SettingsChanges | EntryChanges): Record<string, unknown> {
   const payload: Record<string, unknown> = {};
   for (const [name, value] of Object.entries(changes)) payload[name] = value ?? null;
   return payload;
@@ -53,6 +54,9 @@ export function createApiAdapter(): StorageAdapter {
     },
     saveEntry(entry) {
       return apiJson<void>('PUT', at('entries', entry.id), entry);
+    },
+    async updateEntry(id, changes) {
+      return (await apiJson<Entry | null>('PATCH', at('entries', id), namedFields(changes))) ?? undefined;
     },
     deleteEntry(id) {
       return apiJson<void>('DELETE', at('entries', id));

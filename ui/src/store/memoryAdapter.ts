@@ -29,6 +29,9 @@ const defaultSettings = (): Settings => ({
 // The settings fields that a record may lack; the others always hold a value.
 const removableSettings = new Set(['syncProvider', 'syncConfig']);
 
+// The settings fields that take one of a few values.
+const settingsChoices: Record<string, readonly string[]> = { theme: ['system', 'light', 'dark'], language: ['fr', 'en'] };
+
 // JavaScript compares strings by UTF-16 code units, the store's key order.
 const compareKeys = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
 const byIdDescending = (a: { id: string }, b: { id: string }) => compareKeys(b.id, a.id);
@@ -87,7 +90,7 @@ export function createMemoryAdapter(options: MemoryAdapterOptions = {}): Storage
       const start = new Date(year, (month ?? 1) - 1, day ?? 1, 0, 0, 0, 0).getTime();
       const end =
         day !== undefined
-          ? new Date(year, month! - 1, day, 23, 59, 59, 0)
+          ? new Date(year, (month ?? 1) - 1, day, 23, 59, 59, 0)
           : month !== undefined
             ? new Date(year, month, 0, 23, 59, 59, 0)
             : new Date(year, 11, 31, 23, 59, 59, 0);
@@ -95,6 +98,24 @@ export function createMemoryAdapter(options: MemoryAdapterOptions = {}): Storage
     },
     async saveEntry(entry) {
       entries.set(entry.id, copy(entry));
+    },
+    async updateEntry(id, changes) {
+      const stored = entries.get(id);
+      if (!stored) return undefined;
+      const next: Record<string, unknown> = { ...stored };
+      for (const [name, value] of Object.entries(changes)) {
+        if (value === undefined) delete next[name];
+        else next[name] = copy(value);
+      }
+      // A deleted folder or tag never comes back through an update.
+      if ('folderId' in changes && changes.folderId !== undefined && changes.folderId !== stored.folderId && !folders.has(changes.folderId)) {
+        if (stored.folderId === undefined) delete next.folderId;
+        else next.folderId = stored.folderId;
+      }
+      if (changes.tags) next.tags = changes.tags.filter((tag) => stored.tags.includes(tag) || tags.has(tag));
+      const updated = { ...(next as unknown as Entry), dateModified: Date.now() };
+      entries.set(id, updated);
+      return copy(updated);
     },
     async deleteEntry(id) {
       for (const photo of [...photos.values()]) if (photo.entryId === id) photos.delete(photo.id);
@@ -149,6 +170,8 @@ export function createMemoryAdapter(options: MemoryAdapterOptions = {}): Storage
         if ((value === undefined || value === null) && !removableSettings.has(name)) {
           throw new Error(`settings: field "${name}": cannot be removed`);
         }
+        const known = settingsChoices[name];
+        if (known && !known.includes(value as string)) throw new Error(`settings: field "${name}": unknown ${name} "${String(value)}"`);
         if (name === 'syncConfig' && (value as Settings['syncConfig'])?.password !== undefined) {
           throw new Error('settings.syncConfig: field "password": the password is kept in the credential store');
         }

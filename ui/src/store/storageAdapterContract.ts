@@ -72,7 +72,36 @@ export function describeStorageAdapter(name: string, makeAdapter: () => Promise<
       }
       expect(ids(await store.getEntriesByDate(2024, 3, 31))).toEqual(['at-end', 'noon', 'at-start']);
       expect(ids(await store.getEntriesByDate(2024, 2))).toEqual(['leap-day']);
-      expect((await store.getEntriesByDate(2024)).length).toBe(6);
+      await store.saveEntry(entry('january', Date.UTC(2024, 0, 15, 11)));
+      expect(ids(await store.getEntriesByDate(2024, undefined, 15))).toEqual(['january']);
+      expect((await store.getEntriesByDate(2024)).length).toBe(7);
+    });
+
+    test('updateEntry changes only the named fields and brings back no deleted folder or tag', async () => {
+      await store.saveFolder({ id: 'f1', name: 'Travail', color: '#6366f1', createdAt: 1 });
+      await store.saveFolder({ id: 'f2', name: 'Maison', color: '#6366f1', createdAt: 1 });
+      await store.saveTag({ id: 't1', name: 'Lent' });
+      await store.saveTag({ id: 't2', name: 'Vite' });
+      await store.saveEntry(entry('e1', 5, { folderId: 'f1', tags: ['t1', 'orphan'], mood: 'calm' }));
+      const before = Date.now();
+
+      const updated = await store.updateEntry('e1', { title: 'Matin bis', mood: undefined });
+      const stored = (await store.getEntry('e1'))!;
+      expect(updated).toEqual(stored);
+      expect(stored.dateModified).toBeGreaterThanOrEqual(before);
+      expect(stored).toEqual(entry('e1', 5, { folderId: 'f1', tags: ['t1', 'orphan'], title: 'Matin bis', dateModified: stored.dateModified }));
+
+      await store.deleteFolder('f1');
+      await store.deleteTag('t1');
+      await store.updateEntry('e1', { content: 'tapé après' });
+      await store.updateEntry('e1', { folderId: 'f1', tags: ['t1', 'orphan', 't2'] });
+      expect(await store.getEntry('e1')).toMatchObject({ content: 'tapé après', tags: ['orphan', 't2'] });
+      expect((await store.getEntry('e1'))!.folderId).toBeUndefined();
+      await store.updateEntry('e1', { folderId: 'f2' });
+      expect((await store.getEntry('e1'))!.folderId).toBe('f2');
+
+      expect(await store.updateEntry('nobody', { title: 'x' })).toBeUndefined();
+      expect(await store.getEntry('nobody')).toBeUndefined();
     });
 
     test('cascades of deleteEntry, deleteFolder, deleteTag and deletePhoto', async () => {
@@ -132,6 +161,9 @@ export function describeStorageAdapter(name: string, makeAdapter: () => Promise<
       await store.saveSettings({ syncProvider: undefined, syncConfig: null });
       expect(await store.getSettings()).toEqual({ ...seeded, theme: 'dark' });
       await expect(store.saveSettings({ theme: null })).rejects.toThrow(/theme/);
+      await expect(store.saveSettings({ theme: 'sepia' as 'dark' })).rejects.toThrow(/unknown theme "sepia"/);
+      await expect(store.saveSettings({ language: 'de' as 'fr' })).rejects.toThrow(/unknown language "de"/);
+      expect(await store.getSettings()).toEqual({ ...seeded, theme: 'dark' });
     });
 
     test('exportAll lists entries, folders and tags by ascending id', async () => {

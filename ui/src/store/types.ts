@@ -86,6 +86,15 @@ export interface Settings {
  */
 export type SettingsChanges = { [K in keyof Settings]?: Settings[K] | null };
 
+/**
+ * The fields an updateEntry call changes: the ones the editor edits. `folderId` or `mood` named
+ * with no value (undefined) is removed from the entry; fields not named stay as stored.
+ */
+export type EntryChanges = Partial<Pick<Entry, 'title' | 'content' | 'tags'>> & {
+  folderId?: string | undefined;
+  mood?: Mood | undefined;
+};
+
 export interface EntryFilter {
   folderId?: string;
   mood?: string;
@@ -112,6 +121,13 @@ export interface StorageAdapter {
   getEntrySummaries(filter?: EntryFilter): Promise<EntrySummary[]>;
   getEntriesByDate(year: number, month?: number, day?: number): Promise<Entry[]>;
   saveEntry(entry: Entry): Promise<void>;
+  /**
+   * Applies the named fields to the stored entry and stamps its dateModified, in one step, so that
+   * an older copy changes only what it names. A folder or tag id that names no stored folder or tag
+   * and that the entry does not already hold is not taken in. The entry as stored, or undefined when
+   * there is no such entry (nothing changes).
+   */
+  updateEntry(id: string, changes: EntryChanges): Promise<Entry | undefined>;
   deleteEntry(id: string): Promise<void>;
   getFolders(): Promise<Folder[]>;
   saveFolder(folder: Folder): Promise<void>;

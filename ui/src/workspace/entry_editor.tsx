@@ -65,11 +65,10 @@ export function EntryEditor(props: EntryEditorProps) {
   if (!entry) return <EmptyState />;
 
   const toggleMenu = (menu: Exclude<OpenMenu, undefined>) => setOpenMenu((open) => (open === menu ? undefined : menu));
-  const loadedId = working.loadedId;
-  // A tag created after another entry has been loaded does not land on that entry.
-  const changeTags = (ids: string[]) => {
-    if (loadedId === entry.id) change({ tags: ids });
-  };
+  // Bound to the entry of this render: a tag whose creation ends after another entry has been
+  // loaded still goes to the entry it was made on.
+  const shownId = entry.id;
+  const changeTags = (ids: string[]) => working.changeOn(shownId, onSave, { tags: ids });
   const photoCount = entry.photoIds?.length ?? 0;
 
   return (
@@ -104,6 +103,11 @@ export function EntryEditor(props: EntryEditorProps) {
           </div>
         </header>
       </Collapsible>
+      {working.saveFailed && (
+        <p class="entry-editor__unsaved" role="alert">
+          Modifications non enregistrées : nouvel essai dans quelques secondes. Votre texte est conservé.
+        </p>
+      )}
       <div class="entry-editor__scroll">
         <div class="entry-editor__column">
           <input
@@ -138,6 +142,7 @@ export function EntryEditor(props: EntryEditorProps) {
               <span class="entry-editor__dot" aria-hidden="true">·</span>
               <div class="entry-editor__tags">
                 <TagPicker
+                  key={entry.id}
                   selectedTagIds={copy.tags}
                   allTags={tags}
                   onTagsChange={changeTags}
@@ -175,8 +180,8 @@ export function EntryEditor(props: EntryEditorProps) {
           type="button"
           class="entry-editor__leave-focus"
           title="Quitter le mode focus (Échap)"
-          onClick={(event) => {
-            event.stopPropagation();
+          onClick={() => {
+            // A click in the editor outside the toolbar: the open menus close too.
             setFocusMode(false);
           }}
         >

@@ -3,6 +3,7 @@ import { act, renderHook, waitFor } from '@testing-library/preact';
 import type { Entry, EntryFilter, EntrySummary, StorageAdapter } from '../store/types';
 import { makeEntry as entry } from './entry_fixture';
 import { useEntryListModel } from './entry_list_model';
+import { createMemoryAdapter } from '../store/memoryAdapter';
 
 
 /**
@@ -127,18 +128,29 @@ describe('EntryListModel', () => {
     expect(ids(result.current.entries)).toEqual(['new-id']);
   });
 
-  test('updateEntry applies the patch to the stored entry, removes fields named without value, stamps the time', async () => {
+  test('updateEntry is one store step, and reloads only a folder list whose entry changed folder', async () => {
     vi.useFakeTimers({ toFake: ['Date'], now: 9_000 });
-    const store = heldStore([entry('a', 1, { mood: 'calm', folderId: 'f', title: 'old' })]);
-    const { result } = renderHook(() => useEntryListModel(store.storage));
-    await waitFor(() => expect(result.current.loading).toBe(false));
-    await act(() => result.current.updateEntry('a', { title: 'new', mood: undefined, tags: ['t'] }));
-    expect(store.stored.get('a')).toEqual(entry('a', 1, { folderId: 'f', title: 'new', tags: ['t'], dateModified: 9_000 }));
+    const storage = createMemoryAdapter();
+    await storage.saveFolder({ id: 'f', name: 'Travail', color: '#6366f1', createdAt: 1 });
+    await storage.saveFolder({ id: 'g', name: 'Maison', color: '#6366f1', createdAt: 1 });
+    await storage.saveEntry(entry('a', 1, { mood: 'calm', folderId: 'f', title: 'old' }));
+    await storage.saveEntry(entry('b', 2, { folderId: 'f' }));
+    const getSummaries = vi.spyOn(storage, 'getEntrySummaries');
+    const updateEntry = vi.spyOn(storage, 'updateEntry');
+    const { result } = renderHook(() => useEntryListModel(storage, { folderId: 'f' }));
+    await waitFor(() => expect(ids(result.current.entries)).toEqual(['b', 'a']));
 
-    const loadsBefore = store.calls.length;
-    await act(() => result.current.updateEntry('gone', { title: 'x' }));
-    expect(store.storage.saveEntry).toHaveBeenCalledTimes(1);
-    expect(store.calls).toHaveLength(loadsBefore);
+    const loads = getSummaries.mock.calls.length;
+    let stored: Entry | undefined;
+    await act(async () => void (stored = await result.current.updateEntry('a', { title: 'new', mood: undefined })));
+    expect(stored).toEqual(entry('a', 1, { folderId: 'f', title: 'new', dateModified: 9_000 }));
+    expect(await storage.getEntry('a')).toEqual(stored);
+    expect(updateEntry).toHaveBeenCalledTimes(1);
+    expect(getSummaries.mock.calls.length).toBe(loads);
+
+    await act(async () => void (await result.current.updateEntry('a', { folderId: 'g' })));
+    expect(ids(result.current.entries)).toEqual(['b']);
+    expect(await result.current.updateEntry('gone', { title: 'x' })).toBeUndefined();
   });
 
   test('deleteEntry deletes through the adapter, then reloads', async () => {

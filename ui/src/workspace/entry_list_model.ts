@@ -1,8 +1,5 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import type { Entry, EntryFilter, EntrySummary, StorageAdapter } from '../store/types';
-
-/** Fields to change on a stored entry; an optional field named with no value is removed. */
-export type EntryPatch = { [K in Exclude<keyof Entry, 'id'>]?: Entry[K] | undefined };
+import type { Entry, EntryChanges, EntryFilter, EntrySummary, StorageAdapter } from '../store/types';
 
 /** Fields that replace the defaults of a new entry; fields given with no value keep the default. */
 export type NewEntryFields = Partial<Omit<Entry, 'id'>>;
@@ -18,7 +15,8 @@ export interface EntryListModel {
   loading: boolean;
   reload: () => Promise<void>;
   createEntry: (fields?: NewEntryFields) => Promise<Entry>;
-  updateEntry: (id: string, patch: EntryPatch) => Promise<void>;
+  /** Changes the named fields of the stored entry; the entry as stored, or undefined when there is none. */
+  updateEntry: (id: string, changes: EntryChanges) => Promise<Entry | undefined>;
   deleteEntry: (id: string) => Promise<void>;
 }
 
@@ -33,16 +31,6 @@ export function filterKey(filter: EntryFilter | undefined): string {
     .filter(([, value]) => value !== undefined)
     .sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
   return JSON.stringify(fields);
-}
-
-/** `stored` with the patch applied: named fields replaced, fields named with no value removed. */
-export function applyEntryPatch(stored: Entry, patch: EntryPatch): Entry {
-  const changed: Record<string, unknown> = { ...stored };
-  for (const [field, value] of Object.entries(patch)) {
-    if (value === undefined) delete changed[field];
-    else changed[field] = value;
-  }
-  return changed as unknown as Entry;
 }
 
 /**
@@ -100,13 +88,14 @@ export function useEntryListModel(storage: StorageAdapter, filter?: EntryFilter)
     [reload],
   );
 
+  // One request: the store applies the change to the entry as stored. The list holds ids and
+  // creation times only, so it is read again only when the change may move the entry out of it.
   const updateEntry = useCallback(
-    async (id: string, patch: EntryPatch) => {
-      const { storage: target } = current.current;
-      const stored = await target.getEntry(id);
-      if (!stored) return;
-      await target.saveEntry({ ...applyEntryPatch(stored, patch), dateModified: Date.now() });
-      await reload();
+    async (id: string, changes: EntryChanges) => {
+      const { storage: target, filter: selection } = current.current;
+      const stored = await target.updateEntry(id, changes);
+      if (stored && 'folderId' in changes && selection?.folderId) await reload();
+      return stored;
     },
     [reload],
   );

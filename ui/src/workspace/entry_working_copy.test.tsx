@@ -1,7 +1,7 @@
 import { act, cleanup, renderHook } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import type { Entry } from '../store/types';
-import { useEntryWorkingCopy, type EntryChange, type OnSave } from './entry_working_copy';
+import { retryDelayMs, useEntryWorkingCopy, type EntryChange, type OnSave } from './entry_working_copy';
 
 function entry(id: string, fields: Partial<Entry> = {}): Entry {
   return { id, title: `titre ${id}`, content: '', dateCreated: 1, dateModified: 1, tags: [], photoIds: [], ...fields };
@@ -22,7 +22,7 @@ describe('the editor working copy and its autosave', () => {
     vi.useRealTimers();
   });
 
-  test('one save, 800 ms after the last of several changes, carrying all five fields', () => {
+  test('one save, 800 ms after the last of several changes, carrying the fields changed', () => {
     const onSave = vi.fn();
     const a = entry('a', { folderId: 'f', tags: ['t1'], mood: 'calm' });
     const { result } = editor(a, onSave);
@@ -33,16 +33,14 @@ describe('the editor working copy and its autosave', () => {
     expect(onSave).not.toHaveBeenCalled();
     act(() => void vi.advanceTimersByTime(1));
     expect(onSave).toHaveBeenCalledTimes(1);
-    expect(onSave).toHaveBeenCalledWith<[EntryChange]>({
-      title: 'titre a',
-      content: 'abcd',
-      folderId: 'f',
-      tags: ['t1'],
-      mood: 'calm',
-    });
+    expect(onSave).toHaveBeenCalledWith<[EntryChange]>({ content: 'abcd' });
     expect(result.current.dirty).toBe(false);
     act(() => void vi.advanceTimersByTime(5000));
     expect(onSave).toHaveBeenCalledTimes(1);
+    act(() => result.current.change({ mood: undefined, folderId: undefined }));
+    act(() => result.current.change({ tags: ['t1', 't2'] }));
+    act(() => void vi.advanceTimersByTime(800));
+    expect(onSave).toHaveBeenLastCalledWith<[EntryChange]>({ mood: undefined, folderId: undefined, tags: ['t1', 't2'] });
   });
 
   test('choosing the same folder saves when nothing is pending and does not restart a running timer', () => {
@@ -56,7 +54,8 @@ describe('the editor working copy and its autosave', () => {
     act(() => result.current.change({ folderId: 'f' }));
     act(() => void vi.advanceTimersByTime(200));
     expect(onSave).toHaveBeenCalledTimes(2);
-    expect(onSave.mock.calls[1][0]).toMatchObject({ title: 'nouveau', folderId: 'f' });
+    expect(onSave.mock.calls[0][0]).toEqual({ folderId: 'f' });
+    expect(onSave.mock.calls[1][0]).toEqual({ title: 'nouveau' });
   });
 
   test('a pending change reaches its own entry before another entry is loaded', () => {
@@ -126,14 +125,44 @@ describe('the editor working copy and its autosave', () => {
     expect(closed).toBe(true);
   });
 
-  test('a failed save is not reported and the next change saves all the fields again', async () => {
-    const onSave = vi.fn(() => Promise.reject(new Error('store down')));
-    const { result } = editor(entry('a'), onSave);
+  test('a failed save is shown, kept and tried again until it is stored, also after moving on', async () => {
+    let refuse = true;
+    const saveA = vi.fn(async () => {
+      if (refuse) throw new Error('store down');
+    });
+    const { result, rerender } = editor(entry('a', { content: 'ancien' }), saveA);
     act(() => result.current.change({ title: 'un' }));
     await act(async () => void vi.advanceTimersByTime(800));
-    expect(result.current.dirty).toBe(false);
+    expect(result.current.saveFailed).toBe(true);
     act(() => result.current.change({ content: 'deux' }));
     await act(async () => void vi.advanceTimersByTime(800));
-    expect(onSave).toHaveBeenLastCalledWith(expect.objectContaining({ title: 'un', content: 'deux' }));
+    expect(saveA).toHaveBeenLastCalledWith({ title: 'un', content: 'deux' });
+
+    rerender({ shown: entry('b'), save: vi.fn() });
+    rerender({ shown: entry('a', { content: 'ancien' }), save: saveA }); // still not stored: what was typed comes back
+    expect(result.current.copy).toMatchObject({ title: 'un', content: 'deux' });
+    rerender({ shown: entry('b'), save: vi.fn() });
+    refuse = false;
+    await act(async () => void (await vi.advanceTimersByTimeAsync(retryDelayMs)));
+    expect(saveA).toHaveBeenLastCalledWith({ title: 'un', content: 'deux' });
+    expect(result.current.saveFailed).toBe(false);
+    const calls = saveA.mock.calls.length;
+    await act(async () => void vi.advanceTimersByTime(10 * retryDelayMs));
+    expect(saveA).toHaveBeenCalledTimes(calls);
+  });
+
+  test('a change that ends after another entry is loaded goes to the entry it was made on', () => {
+    const saveA = vi.fn();
+    const saveB = vi.fn();
+    const { result, rerender } = editor(entry('a', { tags: ['t1'] }), saveA);
+    rerender({ shown: entry('b', { tags: ['t9'] }), save: saveB });
+    act(() => result.current.changeOn('a', saveA, { tags: ['t1', 'lent'] }));
+    expect(saveA).toHaveBeenCalledWith({ tags: ['t1', 'lent'] });
+    expect(result.current.copy.tags).toEqual(['t9']);
+    expect(result.current.dirty).toBe(false);
+    act(() => result.current.changeOn('b', saveB, { tags: ['t9', 'x'] }));
+    expect(result.current.copy.tags).toEqual(['t9', 'x']);
+    act(() => void vi.advanceTimersByTime(800));
+    expect(saveB).toHaveBeenCalledWith({ tags: ['t9', 'x'] });
   });
 });

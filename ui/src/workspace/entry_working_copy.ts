@@ -1,13 +1,17 @@
 // The editor's working copy of the entry on screen and its autosave: 800 ms after the last change,
-// one change record with all five fields goes to the onSave handed in with the entry the change was
-// made on. No typing is lost: a change still waiting for its timer is handed over before another
-// entry is loaded and when the window closes, and an entry shown again while its save is still
-// being stored is loaded from what was handed over, not from the older copy in the list.
+// one change record with the fields the user changed goes to the onSave handed in with the entry
+// the change was made on, so a copy older than the store writes back nothing it did not change.
+// No typing is lost: a change still waiting for its timer is handed over before another entry is
+// loaded and when the window closes; an entry shown again while its save is still being stored is
+// loaded from what was handed over, not from the older copy in the list; and a save that fails is
+// shown, kept and tried again until it is stored.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { onBeforeClose } from '../host/before_close';
-import type { Entry, Mood } from '../store/types';
+import type { Entry, EntryChanges } from '../store/types';
 
 export const autosaveDelayMs = 800;
+/** How long a failed save waits before it is tried again. */
+export const retryDelayMs = 3000;
 
 export interface WorkingCopy {
   title: string;
@@ -17,14 +21,10 @@ export interface WorkingCopy {
   mood: string | undefined;
 }
 
-/** What the editor hands to onSave: the five fields; no folder or mood is an absent value. */
-export interface EntryChange {
-  title: string;
-  content: string;
-  folderId: string | undefined;
-  tags: string[];
-  mood: Mood | undefined;
-}
+type Field = keyof WorkingCopy;
+
+/** What the editor hands to onSave: the fields the user changed; no folder or mood is an absent value. */
+export type EntryChange = EntryChanges;
 
 export type OnSave = (change: EntryChange) => unknown;
 
@@ -34,8 +34,16 @@ function copyOf(entry: Entry): WorkingCopy {
   return { title: entry.title, content: entry.content, folderId: entry.folderId, tags: entry.tags, mood: entry.mood };
 }
 
-function changeOf(copy: WorkingCopy): EntryChange {
-  return { ...copy, tags: [...copy.tags], mood: copy.mood as Mood | undefined };
+/** The named fields of the copy, as a change record. */
+function changeOf(copy: WorkingCopy, fields: Iterable<Field>): EntryChange {
+  const change: Record<string, unknown> = {};
+  for (const field of fields) change[field] = field === 'tags' ? [...copy.tags] : copy[field];
+  return change as EntryChange;
+}
+
+/** The copy with a change record's fields applied. */
+function withChange(copy: WorkingCopy, change: EntryChange): WorkingCopy {
+  return { ...copy, ...change } as WorkingCopy;
 }
 
 interface PendingSave {
@@ -44,8 +52,13 @@ interface PendingSave {
 }
 
 interface UnsettledSave {
-  copy: WorkingCopy;
+  copy: WorkingCopy | undefined;
   done: Promise<unknown>;
+}
+
+interface FailedSave {
+  save: OnSave;
+  change: EntryChange;
 }
 
 export interface EntryWorkingCopy {
@@ -53,10 +66,18 @@ export interface EntryWorkingCopy {
   /** The id of the entry the working copy was loaded from. */
   loadedId: string | undefined;
   dirty: boolean;
+  /** Whether some change is not stored yet because its save failed; it is being tried again. */
+  saveFailed: boolean;
   photosOpen: boolean;
   setPhotosOpen: (open: boolean) => void;
   /** A change by the user: the named fields take the given values and the copy becomes dirty. */
   change: (fields: Partial<WorkingCopy>) => void;
+  /**
+   * A change made on the entry `entryId` that ends later, as a tag created in the picker: it is
+   * a change of the working copy while that entry is loaded, and otherwise goes to that entry
+   * through its own onSave at once.
+   */
+  changeOn: (entryId: string, save: OnSave, fields: Partial<WorkingCopy>) => void;
 }
 
 /** Whether two working copies hold the same five fields. */
@@ -75,12 +96,17 @@ export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): E
   const [copy, setCopy] = useState<WorkingCopy>(emptyCopy);
   const [loadedId, setLoadedId] = useState<string | undefined>(undefined);
   const [dirty, setDirty] = useState(false);
+  const [saveFailed, setSaveFailed] = useState(false);
   const [photosOpen, setPhotosOpen] = useState(false);
   // The refs are the working copy as the handlers see it, ahead of the next render.
   const copyNow = useRef<WorkingCopy>(emptyCopy);
+  const loadedIdNow = useRef<string | undefined>(undefined);
   const dirtyNow = useRef(false);
+  const changedFields = useRef(new Set<Field>());
   const pending = useRef<PendingSave | undefined>(undefined);
   const unsettled = useRef(new Map<string, UnsettledSave>());
+  const failed = useRef(new Map<string, FailedSave>());
+  const retry = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const handedIn = useRef({ entry, onSave });
   handedIn.current = { entry, onSave };
 
@@ -89,20 +115,43 @@ export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): E
     setDirty(value);
   }, []);
 
-  const handOver = useCallback((save: OnSave, entryId: string, saved: WorkingCopy) => {
+  const handOver = useCallback((save: OnSave, entryId: string, change: EntryChange, saved?: WorkingCopy) => {
+    // What an earlier failed save of this entry still holds goes along, under the newer values.
+    const earlier = failed.current.get(entryId);
+    failed.current.delete(entryId);
+    const sent = earlier ? { ...earlier.change, ...change } : change;
     let result: unknown;
     try {
-      result = save(changeOf(saved));
-    } catch {
-      result = undefined;
+      result = save(sent);
+    } catch (error) {
+      result = Promise.reject(error);
     }
-    // A failed save is not reported: the copy keeps the text and the next change saves again.
-    const settled = Promise.resolve(result).catch(() => {});
-    const record = { copy: saved, done: settled };
+    const previous = unsettled.current.get(entryId)?.copy;
+    const record: UnsettledSave = { copy: saved ?? (previous && withChange(previous, change)), done: Promise.resolve() };
+    record.done = Promise.resolve(result).then(
+      () => {
+        if (unsettled.current.get(entryId) === record) unsettled.current.delete(entryId);
+      },
+      () => {
+        // Kept, shown and tried again; a newer change of the same fields that failed too wins.
+        const newer = failed.current.get(entryId);
+        failed.current.set(entryId, { save, change: { ...sent, ...newer?.change } });
+        setSaveFailed(true);
+        armRetry();
+      },
+    );
     unsettled.current.set(entryId, record);
-    void settled.then(() => {
-      if (unsettled.current.get(entryId) === record) unsettled.current.delete(entryId);
-    });
+    void record.done.then(() => setSaveFailed(failed.current.size > 0));
+  }, []);
+
+  const retryFailed = useCallback(() => {
+    if (retry.current) clearTimeout(retry.current);
+    retry.current = undefined;
+    for (const [entryId, { save }] of [...failed.current]) handOver(save, entryId, {});
+  }, []);
+
+  const armRetry = useCallback(() => {
+    if (!retry.current) retry.current = setTimeout(retryFailed, retryDelayMs);
   }, []);
 
   const cancelPending = useCallback(() => {
@@ -123,6 +172,8 @@ export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): E
     flushPending();
     const loaded = unsettled.current.get(entry.id)?.copy ?? copyOf(entry);
     copyNow.current = loaded;
+    loadedIdNow.current = entry.id;
+    changedFields.current = new Set();
     setCopy(loaded);
     setLoadedId(entry.id);
     setDirtyNow(false);
@@ -130,12 +181,19 @@ export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): E
   }, [entry?.id]);
 
   // Leaving the screen hands over what is still waiting.
-  useEffect(() => flushPending, []);
+  useEffect(
+    () => () => {
+      flushPending();
+      if (retry.current) clearTimeout(retry.current);
+    },
+    [],
+  );
 
   useEffect(
     () =>
       onBeforeClose(async () => {
         flushPending();
+        retryFailed();
         await Promise.all([...unsettled.current.values()].map((save) => save.done));
       }),
     [],
@@ -148,6 +206,7 @@ export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): E
     const changed = { ...copyNow.current, ...fields };
     if (!shown || (dirtyNow.current && sameFields(copyNow.current, changed))) return;
     copyNow.current = changed;
+    for (const field of Object.keys(fields) as Field[]) changedFields.current.add(field);
     setCopy(changed);
     setDirtyNow(true);
     cancelPending();
@@ -158,12 +217,18 @@ export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): E
         waiting.handOver();
       }, autosaveDelayMs),
       handOver: () => {
-        handOver(save, entryId, changed);
+        handOver(save, entryId, changeOf(changed, changedFields.current), changed);
+        changedFields.current = new Set();
         setDirtyNow(false);
       },
     };
     pending.current = waiting;
   }, []);
 
-  return { copy, loadedId, dirty, photosOpen, setPhotosOpen, change };
+  const changeOn = useCallback((entryId: string, save: OnSave, fields: Partial<WorkingCopy>) => {
+    if (entryId === loadedIdNow.current && handedIn.current.entry?.id === entryId) change(fields);
+    else handOver(save, entryId, changeOf({ ...emptyCopy, ...fields }, Object.keys(fields) as Field[]));
+  }, []);
+
+  return { copy, loadedId, dirty, saveFailed, photosOpen, setPhotosOpen, change, changeOn };
 }

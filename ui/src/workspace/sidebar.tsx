@@ -51,18 +51,21 @@ export function Sidebar(props: SidebarProps) {
         </button>
         {searchBar && <div class="sidebar__search">{searchBar}</div>}
       </div>
-      <MonthCalendar
-        selectedDate={props.selectedDate ?? new Date()}
-        entryDates={props.entryDates ?? []}
-        onSelectDate={props.onSelectDate}
-      />
-      <FolderSection
-        folders={props.folders}
-        selectedFolderId={props.selectedFolderId}
-        onSelectFolder={props.onSelectFolder}
-        onCreateFolder={props.onCreateFolder}
-        onDeleteFolder={props.onDeleteFolder}
-      />
+      {/* The one region that scrolls: header and footer stay in view whatever the window's height. */}
+      <div class="sidebar__scroll">
+        <MonthCalendar
+          selectedDate={props.selectedDate ?? new Date()}
+          entryDates={props.entryDates ?? []}
+          onSelectDate={props.onSelectDate}
+        />
+        <FolderSection
+          folders={props.folders}
+          selectedFolderId={props.selectedFolderId}
+          onSelectFolder={props.onSelectFolder}
+          onCreateFolder={props.onCreateFolder}
+          onDeleteFolder={props.onDeleteFolder}
+        />
+      </div>
       {(themeToggle || exportButton) && (
         <footer class="sidebar__footer">
           <div class="sidebar__footer-start">

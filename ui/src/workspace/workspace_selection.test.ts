@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import type { EntrySummary } from '../store/types';
 import { makeEntry as entry } from './entry_fixture';
-import { currentEntryOf, entryDatesOf, neighboursOf, visibleEntriesOf, withCreatedTag } from './workspace_selection';
+import { currentEntryOf, entryDatesOf, neighboursOf, newestOfDay, visibleEntriesOf, withCreatedTag } from './workspace_selection';
 
 
 const list = [entry('c'), entry('b'), entry('a')];
@@ -20,6 +20,14 @@ describe('workspace selection', () => {
     expect(currentEntryOf(list, undefined)?.id).toBe('c');
     expect(currentEntryOf(list, 'gone')?.id).toBe('c');
     expect(currentEntryOf([], 'b')).toBeUndefined();
+  });
+
+  test('a picked day gives the newest of its entries, whatever their time of day', () => {
+    const day = (d: number, h: number) => new Date(2025, 2, d, h).getTime();
+    const entries = [entry('late', day(6, 9)), entry('evening', day(5, 23)), entry('morning', day(5, 0)), entry('old', day(4, 12))];
+    expect(newestOfDay(entries, new Date(2025, 2, 5))?.id).toBe('evening');
+    expect(newestOfDay(entries, new Date(2025, 2, 4))?.id).toBe('old');
+    expect(newestOfDay(entries, new Date(2025, 2, 7))).toBeUndefined();
   });
 
   test('previous is the next newer entry, next the next older; the ends have only one', () => {

@@ -44,6 +44,12 @@ export function neighboursOf(
   };
 }
 
+/** The newest of the entries (newest first) created on the local day of `day`, or none. */
+export function newestOfDay(entries: readonly EntrySummary[], day: Date): EntrySummary | undefined {
+  const wanted = formatLocalDate(day.getTime());
+  return entries.find((entry) => formatLocalDate(entry.dateCreated) === wanted);
+}
+
 /** The local day of every entry's creation, once per entry (days repeat). */
 export function entryDatesOf(entries: readonly EntrySummary[]): string[] {
   return entries.map((entry) => formatLocalDate(entry.dateCreated));

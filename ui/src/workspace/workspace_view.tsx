@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
-import type { Entry, Folder, Tag } from '../store/types';
+import type { Entry, EntryChanges, Folder, Tag } from '../store/types';
 import { useStorage } from '../store/StorageProvider';
 import { usePlaceService } from '../context/place_service';
 import { useWeatherService } from '../context/weather_service';
@@ -8,7 +8,7 @@ import { useThemeController } from '../theme/theme_controller';
 import { AboutDialog } from './about_dialog';
 import { ExportDialog } from '../export/export_dialog';
 import { AppLayout } from './app_layout';
-import { useEntryListModel, type EntryPatch } from './entry_list_model';
+import { useEntryListModel } from './entry_list_model';
 import { EntryEditor } from './entry_editor';
 import type { FolderColor } from './folder_colors';
 import { AboutButton, SyncAndExportButtons } from './footer_buttons';
@@ -22,6 +22,7 @@ import {
   currentEntryOf,
   entryDatesOf,
   neighboursOf,
+  newestOfDay,
   visibleEntriesOf,
   withCreatedTag,
 } from './workspace_selection';
@@ -95,9 +96,9 @@ export function WorkspaceView() {
   };
 
   // Bound to the entry handed in with it: a late save still reaches the entry it was made on.
-  const saveFor = (entry: Entry | undefined) => async (patch: EntryPatch) => {
+  const saveFor = (entry: Entry | undefined) => async (changes: EntryChanges) => {
     if (!entry) return;
-    await folderList.updateEntry(entry.id, patch);
+    await folderList.updateEntry(entry.id, changes);
   };
 
   const deleteCurrentEntry = async () => {
@@ -125,9 +126,17 @@ export function WorkspaceView() {
     setSelectedEntryId(undefined);
   };
 
+  // A day with entries shows its newest one; the list is not filtered by day. When that entry is
+  // outside the selected folder or the search, every entry is shown again, as for a new entry.
   const selectDate = (day: Date) => {
     setSelectedDate(day);
-    setSelectedEntryId(undefined);
+    const visible = newestOfDay(visibleEntries, day);
+    const anywhere = visible ?? newestOfDay(completeList.entries, day);
+    setSelectedEntryId(anywhere?.id);
+    if (!visible && anywhere) {
+      setSelectedFolderId(undefined);
+      search.setQuery('');
+    }
   };
 
   const changeQuery = (query: string) => {

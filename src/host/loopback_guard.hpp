@@ -1,0 +1,25 @@
+#pragma once
+// What the devserver lets in. It serves the journal on a loopback port, where every web page the
+// developer has open can send it requests: a request must name the server's own loopback address
+// as its Host (no DNS rebinding) and, when it carries an Origin, come from a page of that address
+// or of one the developer allowed (the interface's hot-reload server).
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brivane::host {
+
+struct LoopbackGuard {
+  int port = 0;
+  std::vector<std::string> allowedOrigins;  // besides the server's own, as "http://host:port"
+
+  // The reason to refuse a request with these headers (none when a header is absent), or none.
+  std::optional<std::string> refusal(const std::optional<std::string>& hostHeader,
+                                     const std::optional<std::string>& originHeader) const;
+};
+
+// The text of the JSON error answer for a status the HTTP layer set itself (a body too large, a
+// missing length, a malformed request).
+std::string httpRefusalText(int status);
+
+}  // namespace brivane::host
