@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
 
   httplib::Server server;
   server.set_payload_max_length(brivane::api::kMaxRequestBody + 1);
+  // Small answers go out at once: with Nagle's algorithm on, an answer on a kept-alive
+  // connection waits about 40 ms for the client's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
   const auto handler = [&router](const httplib::Request& in, httplib::Response& out) {
     brivane::api::Response answer = router.handle(toRequest(in));
     out.status = answer.status;
