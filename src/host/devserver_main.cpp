@@ -6,12 +6,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include <unistd.h>
 
 #include "api/routes.hpp"
+#include "host/data_folder_lock.hpp"
 
 namespace {
 
@@ -67,6 +69,13 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  std::optional<brivane::host::DataFolderLock> lock;
+  try {
+    lock.emplace(options.dataDir);
+  } catch (const std::exception& failure) {
+    std::cerr << "brivane-devserver: " << failure.what() << "\n";
+    return 1;
+  }
   brivane::api::Services services(options.dataDir);
   const brivane::api::Router router = brivane::api::makeRouter(services);
 
