@@ -92,9 +92,9 @@ void SearchIndex::indexEntry(std::string_view id, std::string_view title, std::s
   const auto existing = slotOf_.find(std::string(id));
   if (existing != slotOf_.end()) {
     unstore(existing->second);
-    store(existing->second, std::move(words));
+    store(existing->second, words);
   } else {
-    store(addRecord(id), std::move(words));
+    store(addRecord(id), words);
   }
   compactIfWasteful();
 }
@@ -125,7 +125,7 @@ std::vector<WordId> SearchIndex::wordsOf(std::string_view normalized) {
   return words;
 }
 
-void SearchIndex::store(std::uint32_t slot, std::vector<WordId> words) {
+void SearchIndex::store(std::uint32_t slot, const std::vector<WordId>& words) {
   // Each short sequence once per record, however many of its words hold it.
   std::array<std::uint64_t, (kShortSequenceCount + 63) / 64> sequences{};
   for (const WordId word : words) {
@@ -138,16 +138,16 @@ void SearchIndex::store(std::uint32_t slot, std::vector<WordId> words) {
       shortSequenceSlots_[i * 64 + static_cast<std::size_t>(std::countr_zero(bits))].add(slot, records_.size());
     }
   }
-  records_[slot].words = std::move(words);
+  records_[slot].words = encodeAscending(words);
 }
 
 void SearchIndex::unstore(std::uint32_t slot) {
-  for (const WordId word : records_[slot].words) {
+  forEachAscending(records_[slot].words, [&](WordId word) {
     wordSlots_[word].remove(slot);
     if (wordSlots_[word].empty()) --wordsInUse_;
     forEachShortSequence(vocabulary_.word(word), [&](std::size_t code) { shortSequenceSlots_[code].remove(slot); });
-  }
-  records_[slot].words.clear();
+  });
+  records_[slot].words = {};
 }
 
 SlotBits SearchIndex::termMatches(std::string_view term) const {
@@ -192,11 +192,10 @@ void SearchIndex::compactIfWasteful() {
   for (const Record& record : records_) {
     if (record.removed) continue;
     std::vector<WordId> words;
-    words.reserve(record.words.size());
-    for (const WordId word : record.words) words.push_back(compact.vocabulary_.intern(vocabulary_.word(word)));
+    forEachAscending(record.words, [&](WordId word) { words.push_back(compact.vocabulary_.intern(vocabulary_.word(word))); });
     std::sort(words.begin(), words.end());
     compact.wordSlots_.resize(compact.vocabulary_.size());
-    compact.store(compact.addRecord(idOf(record)), std::move(words));
+    compact.store(compact.addRecord(idOf(record)), words);
   }
   *this = std::move(compact);
 }

@@ -51,14 +51,14 @@ class SearchIndex {
   struct Record {
     std::uint32_t idStart = 0;  // in ids_
     std::uint32_t idLength = 0;
-    std::vector<WordId> words;  // distinct, ascending
+    AscendingBytes words;       // distinct word ids, ascending
     bool removed = false;       // a hole until the next compaction
   };
   static constexpr std::size_t kShortSequenceCount = 128 + 128 * 128;
 
   std::string_view idOf(const Record& record) const { return std::string_view(ids_).substr(record.idStart, record.idLength); }
   std::uint32_t addRecord(std::string_view id);
-  void store(std::uint32_t slot, std::vector<WordId> words);
+  void store(std::uint32_t slot, const std::vector<WordId>& words);
   void unstore(std::uint32_t slot);
   std::vector<WordId> wordsOf(std::string_view normalized);
   SlotBits matchingSlots(std::string_view query) const;
