@@ -104,7 +104,7 @@ describe('installing the program', () => {
     expect(await field('Description')).toContain('journal');
     // Computed from the linked libraries, plus the SVG loader the window icon needs.
     const depends = (await field('Depends')).split(/,\s*/).map((dependency) => dependency.split(' ')[0]);
-    for (const library of ['libwebkit2gtk-4.1-0', 'libgtk-3-0', 'libsqlite3-0', 'libcurl4', 'libsecret-1-0', 'librsvg2-common']) {
+    for (const library of ['libwebkit2gtk-4.1-0', 'libgtk-3-0', 'libsqlite3-0', 'libbrotli1', 'librsvg2-common']) {
       expect(depends).toContain(library);
     }
 
