@@ -176,6 +176,17 @@ SlotBits SearchIndex::matchingSlots(std::string_view query) const {
   return matches;
 }
 
+SlotBits SearchIndex::matchingRecords(std::string_view query) const {
+  SlotBits bits = matchingSlots(query);
+  bits.resize((records_.size() + 63) / 64, 0);
+  if (records_.size() % 64 != 0) bits.back() &= (std::uint64_t{1} << (records_.size() % 64)) - 1;
+  if (slotOf_.size() == records_.size()) return bits;
+  for (std::size_t slot = 0; slot < records_.size(); ++slot) {
+    if (records_[slot].removed) bits[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
+  }
+  return bits;
+}
+
 std::vector<std::string> SearchIndex::search(std::string_view query) const {
   std::vector<std::string> ids;
   forEachMatch(query, [&](std::string_view id) { ids.emplace_back(id); });
@@ -197,6 +208,7 @@ void SearchIndex::compactIfWasteful() {
     compact.wordSlots_.resize(compact.vocabulary_.size());
     compact.store(compact.addRecord(idOf(record)), words);
   }
+  compact.generation_ = generation_ + 1;
   *this = std::move(compact);
 }
 
