@@ -3,12 +3,16 @@
 # make dev   — devserver on 127.0.0.1:5180 plus the interface with hot reload (vite), its weather
 #              lookups answered by the substitute weather service on 127.0.0.1:5181
 # make bench — build and run the benchmarks
+# make install / make uninstall — the program with its desktop entry, icons and metadata under
+#   PREFIX (default /usr/local), inside DESTDIR when given
+# make deb   — the Debian package, build/brivane_<version>_<arch>.deb
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
+PREFIX ?= /usr/local
 ASAN_BUILD ?= build-asan
 
-.PHONY: run test setup ui build build-asan dev bench clean
+.PHONY: run test setup ui build build-asan dev bench clean install uninstall deb
 
 setup:
 	scripts/setup.sh
@@ -23,6 +27,15 @@ build: ui
 build-asan: ui
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBRIVANE_SANITIZE=ON -DBRIVANE_DESKTOP=OFF >/dev/null
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/install_manifest.txt -DPREFIX="$(PREFIX)" -P cmake/uninstall.cmake
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 run: build
 	$(BUILD)/brivane

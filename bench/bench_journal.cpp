@@ -35,8 +35,7 @@ store::Entry benchEntry(std::mt19937& random, int index) {
   return entry;
 }
 
-void fillJournal(const std::filesystem::path& file, int entries) {
-  store::JournalDatabase journal(file);
+void fillJournal(store::JournalDatabase& journal, int entries) {
   std::mt19937 random(42);
   for (int i = 0; i < kBenchFolders; ++i) {
     journal.saveFolder(store::Folder{
@@ -46,7 +45,7 @@ void fillJournal(const std::filesystem::path& file, int entries) {
     journal.saveTag(store::Tag{.id = benchTagId(i), .name = "étiquette " + std::to_string(i)});
   }
   for (int i = 0; i < entries; ++i) journal.saveEntry(benchEntry(random, i));
-}  // closing the journal folds its write-ahead log into the file
+}
 
 }  // namespace
 
@@ -54,12 +53,20 @@ std::string benchFolderId(int index) { return "folder-" + std::to_string(index);
 std::string benchTagId(int index) { return "tag-" + std::to_string(index); }
 
 std::filesystem::path journalTemplate(const std::filesystem::path& cacheDir, int entries) {
-  const std::filesystem::path file = cacheDir / ("journal-" + std::to_string(entries) + ".sqlite3");
+  return journalTemplate(cacheDir, "journal-" + std::to_string(entries),
+                         [entries](store::JournalDatabase& journal) { fillJournal(journal, entries); });
+}
+
+std::filesystem::path journalTemplate(const std::filesystem::path& cacheDir, const std::string& name, const FillJournal& fill) {
+  const std::filesystem::path file = cacheDir / (name + ".sqlite3");
   if (std::filesystem::exists(file)) return file;
   const std::filesystem::path scratchRoot =
       std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
   const std::filesystem::path scratch = scratchRoot / ("brivane-bench-" + store::generateId());
-  fillJournal(scratch / "brivane.sqlite3", entries);
+  {
+    store::JournalDatabase journal(scratch / "brivane.sqlite3");
+    fill(journal);
+  }  // closing the journal folds its write-ahead log into the file
   std::filesystem::create_directories(cacheDir);
   std::filesystem::copy_file(scratch / "brivane.sqlite3", file);
   std::filesystem::remove_all(scratch);

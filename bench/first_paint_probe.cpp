@@ -47,6 +47,8 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 
 WindowVariant windowVariant() {
   WindowVariant variant;
+  // Each run starts its own window, whatever else runs.
+  variant.singleInstance = false;
 #ifdef BRIVANE_BENCH_BLANK_PAGE
   variant.startUri = "about:blank";
 #endif

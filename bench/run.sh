@@ -30,6 +30,12 @@ for entries in 10000 100000; do
   "$build/bench/search_corpus_tool" "$entries" "$search_work/corpus.json"
   node "$root/bench/search_reference.mjs" "$search_work/corpus.json" "$([ "$entries" -le 10000 ] && echo 5 || echo 3)"
 done
+echo "== search: from the page, through the devserver and through the window"
+if [ -z "${DISPLAY:-}" ]; then
+  dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1200x24" node "$root/bench/search_page.mjs" "$build"
+else
+  node "$root/bench/search_page.mjs" "$build"
+fi
 echo "== workspace: first entry shown and list reloads with 10,000 entries (Chromium, devserver)"
 node "$root/bench/workspace_load.mjs" "$build"
 

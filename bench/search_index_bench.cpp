@@ -1,7 +1,9 @@
 // The full-text search over journals of 10 000 and 100 000 entries of about 2 KB: the time the
 // index takes to list the matches of a query (SearchQuery), the time to write the API's JSON
-// answer with them (SearchAnswer), and the time to build the index when the workspace starts.
+// answer with them (SearchAnswer), and the time to build the index when the workspace starts
+// with the memory the built index holds (index_MiB, heap in use).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <map>
@@ -31,11 +33,15 @@ const SearchService& builtService(std::size_t entries) {
 
 void buildIndex(benchmark::State& state, std::size_t entries) {
   const auto corpus = brivane::bench::makeSearchCorpus(entries);
+  std::size_t held = 0;
   for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
     SearchIndex index;
     for (const auto& record : corpus) index.indexEntry(record.id, record.title, record.content);
+    held = mallinfo2().uordblks - before;
     benchmark::DoNotOptimize(index.size());
   }
+  state.counters["index_MiB"] = static_cast<double>(held) / (1024 * 1024);
 }
 
 void query(benchmark::State& state, std::size_t entries, const std::string& text) {

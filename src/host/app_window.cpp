@@ -8,6 +8,7 @@
 #include "api/routes.hpp"
 #include "host/close_flush.hpp"
 #include "host/desktop_hooks.hpp"
+#include "host/data_folder_lock.hpp"
 #include "host/page_policy.hpp"
 #include "host/scheme_handler.hpp"
 #include "host/web_profile.hpp"
@@ -34,19 +35,47 @@ GtkWindow* createWindow(const HostConfig& config, GdkPixbuf* icon, WebKitWebView
   gtk_window_set_resizable(window, TRUE);
   gtk_window_set_icon(window, icon);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   flushPageBeforeClose(window, view);
   return window;
+}
+
+// A later launch of the program activates this one: its window comes to the front.
+void onActivate(GApplication*, gpointer window) { gtk_window_present(GTK_WINDOW(window)); }
+
+// Registers the application on the session bus. Returns false when another process already runs
+// it: that one has the window, and this one only has to hand it the activation.
+bool registerAsPrimary(GtkApplication* application) {
+  GError* error = nullptr;
+  if (!g_application_register(G_APPLICATION(application), nullptr, &error)) {
+    const std::string message = error->message;
+    g_error_free(error);
+    throw std::runtime_error("cannot register the application: " + message);
+  }
+  return !g_application_get_is_remote(G_APPLICATION(application));
 }
 
 }  // namespace
 
 void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
-  g_set_prgname(std::string(config.applicationId).c_str());
+  const std::string applicationId(config.applicationId);
+  g_set_prgname(applicationId.c_str());
   g_set_application_name(std::string(config.productName).c_str());
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
+  // WM_CLASS names the program as its desktop entry does (StartupWMClass), so that the shell
+  // finds the window's launcher and icon. Set after the start of GTK, which would capitalise it.
+  gdk_set_program_class(applicationId.c_str());
+
+  GtkApplication* application =
+      gtk_application_new(applicationId.c_str(), variant.singleInstance ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
+  if (!registerAsPrimary(application)) {
+    const int status = g_application_run(G_APPLICATION(application), 0, nullptr);
+    g_object_unref(application);
+    if (status != 0) throw std::runtime_error("the running Brivane window did not answer");
+    return;
+  }
 
   const std::filesystem::path folder = dataFolder(config);
+  const DataFolderLock lock(folder);
   AppWindow app{};
   api::Services services(folder, context::loadWeatherSettings(context::userWeatherSettingsFile(config.applicationId)));
   services.desktop = makeDesktopHooks(&app.window);
@@ -62,13 +91,17 @@ void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
   applyPagePolicy(app.view);
   app.window = createWindow(config, icon, app.view);
   g_object_unref(icon);
+  // The application runs while its window is open.
+  gtk_window_set_application(app.window, application);
+  g_signal_connect(application, "activate", G_CALLBACK(onActivate), app.window);
   if (variant.attach) variant.attach(app);
   webkit_web_view_load_uri(app.view, variant.startUri.c_str());
   gtk_widget_show_all(GTK_WIDGET(app.window));
   gtk_widget_grab_focus(GTK_WIDGET(app.view));
   gtk_window_present(app.window);
 
-  gtk_main();
+  g_application_run(G_APPLICATION(application), 0, nullptr);
+  g_object_unref(application);
   g_object_unref(app.context);
 }
 

@@ -25,6 +25,8 @@ struct WindowVariant {
   std::string startUri = std::string(kAppOrigin) + "/";
   // The view is created for WebDriver automation.
   bool controlledByAutomation = false;
+  // A second launch hands over to the running process instead of opening a window of its own.
+  bool singleInstance = true;
   // Called once the window exists, before the page loads.
   std::function<void(AppWindow&)> attach;
 };
@@ -33,7 +35,10 @@ struct WindowVariant {
 WindowVariant windowVariant();
 
 // Creates the window "main" with its web view on the application origin and runs the event
-// loop until the window is closed. Throws std::runtime_error when the window cannot be built.
+// loop until the window is closed. When the program already runs (same application identifier
+// on the session bus), brings that window to the front and returns instead. Throws
+// std::runtime_error when the window cannot be built or its data folder is held by another
+// process (DataFolderInUse).
 void runAppWindow(const HostConfig& config, const WindowVariant& variant);
 
 }  // namespace brivane::host

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "api/routes.hpp"
 #include "host/host_config.hpp"
 #include "host/loopback_guard.hpp"
+#include "host/data_folder_lock.hpp"
 
 namespace {
 
@@ -78,6 +80,13 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  std::optional<brivane::host::DataFolderLock> lock;
+  try {
+    lock.emplace(options.dataDir);
+  } catch (const std::exception& failure) {
+    std::cerr << "brivane-devserver: " << failure.what() << "\n";
+    return 1;
+  }
   namespace context = brivane::context;
   brivane::api::Services services(
       options.dataDir, context::loadWeatherSettings(context::userWeatherSettingsFile(brivane::host::kHostConfig.applicationId)));
@@ -85,6 +94,9 @@ int main(int argc, char** argv) {
 
   httplib::Server server;
   server.set_payload_max_length(brivane::api::kMaxRequestBody + 1);
+  // Small answers go out at once: with Nagle's algorithm on, an answer on a kept-alive
+  // connection waits about 40 ms for the client's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
   const auto handler = [&router](const httplib::Request& in, httplib::Response& out) {
     brivane::api::Response answer = router.handle(toRequest(in));
     out.status = answer.status;

@@ -5,8 +5,7 @@
 namespace brivane::workspace {
 namespace {
 
-// A list of four-byte positions outgrows a bitmap over all positions at one entry in 32; below a
-// few dozen entries a list is always small enough.
+// Below a few dozen positions a list is always small enough.
 constexpr std::uint32_t kMinBitmapCount = 64;
 
 std::uint64_t bitOf(std::uint32_t slot) { return std::uint64_t{1} << (slot % 64); }
@@ -23,21 +22,37 @@ void PostingSet::add(std::uint32_t slot, std::size_t slotCount) {
     }
     return;
   }
-  if (slots_.empty() || slots_.back() < slot) {
-    slots_.push_back(slot);  // the usual case: records are added at the end
+  if (count_ == 0 || last_ < slot) {
+    append(slot);  // the usual case: records are added at the end
   } else {
-    const auto at = std::lower_bound(slots_.begin(), slots_.end(), slot);
+    std::vector<std::uint32_t> slots = decodeAscending(list_);
+    const auto at = std::lower_bound(slots.begin(), slots.end(), slot);
     if (*at == slot) return;
-    slots_.insert(at, slot);
+    slots.insert(at, slot);
+    replaceList(slots);
   }
+  // A bitmap takes one bit a position, the list about a byte a member.
+  if (count_ >= kMinBitmapCount && list_.size() * 8 > slotCount) becomeBitmap(slotCount);
+}
+
+void PostingSet::append(std::uint32_t slot) {
+  // Grown by a quarter rather than doubled: most lists stay short and are never freed.
+  if (list_.capacity() - list_.size() < 5) list_.reserve(list_.size() + list_.size() / 4 + 8);
+  appendVarint(list_, count_ == 0 ? slot : slot - last_);
+  last_ = slot;
   ++count_;
-  if (count_ >= kMinBitmapCount && std::size_t{count_} * 32 > slotCount) becomeBitmap(slotCount);
+}
+
+void PostingSet::replaceList(const std::vector<std::uint32_t>& slots) {
+  list_ = encodeAscending(slots);
+  count_ = static_cast<std::uint32_t>(slots.size());
+  last_ = slots.empty() ? 0 : slots.back();
 }
 
 void PostingSet::becomeBitmap(std::size_t slotCount) {
-  bits_.assign((std::max<std::size_t>(slotCount, slots_.back() + 1) + 63) / 64, 0);
-  for (const std::uint32_t slot : slots_) bits_[slot / 64] |= bitOf(slot);
-  slots_ = {};
+  bits_.assign((std::max<std::size_t>(slotCount, std::size_t{last_} + 1) + 63) / 64, 0);
+  forEachAscending(list_, [this](std::uint32_t slot) { bits_[slot / 64] |= bitOf(slot); });
+  list_ = {};
   isBitmap_ = true;
 }
 
@@ -51,10 +66,12 @@ void PostingSet::remove(std::uint32_t slot) {
     }
     return;
   }
-  const auto at = std::lower_bound(slots_.begin(), slots_.end(), slot);
-  if (at == slots_.end() || *at != slot) return;
-  slots_.erase(at);
-  --count_;
+  if (count_ == 0 || last_ < slot) return;
+  std::vector<std::uint32_t> slots = decodeAscending(list_);
+  const auto at = std::lower_bound(slots.begin(), slots.end(), slot);
+  if (at == slots.end() || *at != slot) return;
+  slots.erase(at);
+  replaceList(slots);
 }
 
 void PostingSet::orInto(SlotBits& bits) const {
@@ -63,7 +80,7 @@ void PostingSet::orInto(SlotBits& bits) const {
     for (std::size_t i = 0; i < words; ++i) bits[i] |= bits_[i];
     return;
   }
-  for (const std::uint32_t slot : slots_) bits[slot / 64] |= bitOf(slot);
+  forEachAscending(list_, [&bits](std::uint32_t slot) { bits[slot / 64] |= bitOf(slot); });
 }
 
 }  // namespace brivane::workspace

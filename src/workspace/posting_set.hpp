@@ -2,14 +2,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "workspace/ascending_numbers.hpp"
+
 namespace brivane::workspace {
 
 // Record positions in the search index, one bit each, the form in which a query combines them.
 using SlotBits = std::vector<std::uint64_t>;
 
-// The positions of the records that hold one word (or one short letter sequence): a sorted list
-// while few records do, a bitmap once the list would outgrow a bitmap over all positions, so that
-// the words found in most entries are combined a machine word at a time.
+// The positions of the records that hold one word (or one short letter sequence): a list of
+// distances (one or two bytes a position) while few records do, a bitmap once the list would
+// outgrow a bitmap over all positions, so that the words found in most entries are combined a
+// machine word at a time.
 class PostingSet {
  public:
   bool empty() const { return count_ == 0; }
@@ -19,11 +22,14 @@ class PostingSet {
   void orInto(SlotBits& bits) const;
 
  private:
+  void append(std::uint32_t slot);
+  void replaceList(const std::vector<std::uint32_t>& slots);
   void becomeBitmap(std::size_t slotCount);
 
-  std::vector<std::uint32_t> slots_;  // sorted, while a list
-  std::vector<std::uint64_t> bits_;   // once a bitmap
+  AscendingBytes list_;              // while a list
+  std::vector<std::uint64_t> bits_;  // once a bitmap
   std::uint32_t count_ = 0;
+  std::uint32_t last_ = 0;  // the greatest position of the list
   bool isBitmap_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "workspace/search_answer.hpp"
 
 #include <algorithm>
+#include <bit>
 
 namespace brivane::workspace {
 namespace {
@@ -39,6 +40,25 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// The first `byteCount` bytes of the bitmap (little-endian words), in standard base64 with padding.
+void appendBase64(std::string& out, const SlotBits& bits, std::size_t byteCount) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const auto byteAt = [&bits](std::size_t i) { return static_cast<std::uint32_t>((bits[i / 8] >> (8 * (i % 8))) & 0xFF); };
+  for (std::size_t i = 0; i < byteCount; i += 3) {
+    const std::size_t left = byteCount - i;
+    const std::uint32_t group =
+        byteAt(i) << 16 | (left > 1 ? byteAt(i + 1) << 8 : 0) | (left > 2 ? byteAt(i + 2) : 0);
+    out += kAlphabet[(group >> 18) & 63];
+    out += kAlphabet[(group >> 12) & 63];
+    out += left > 1 ? kAlphabet[(group >> 6) & 63] : '=';
+    out += left > 2 ? kAlphabet[group & 63] : '=';
+  }
+}
+
+std::string notReady(SearchService::State state, const char* emptyMember) {
+  return std::string(R"({"state":")") + stateName(state) + R"(",)" + emptyMember + "}";
+}
+
 }  // namespace
 
 const char* stateName(SearchService::State state) {
@@ -51,15 +71,33 @@ const char* stateName(SearchService::State state) {
 }
 
 std::string searchAnswerJson(const SearchService& search, std::string_view query) {
-  std::string answer = R"({"state":"ready","ids":[)";
-  const std::size_t prefix = answer.size();
-  const SearchService::State state = search.search(query, [&answer, prefix](std::string_view id) {
-    if (answer.size() > prefix) answer += ',';
-    appendJsonString(answer, id);
+  std::string answer;
+  const SearchService::State state = search.read([&answer, query](const SearchIndex& index) {
+    const SlotBits matches = index.matchingRecords(query);
+    std::size_t count = 0;
+    for (const std::uint64_t word : matches) count += static_cast<std::size_t>(std::popcount(word));
+    const std::size_t positions = index.positionCount();
+    answer = R"({"state":"ready","generation":)" + std::to_string(index.generation()) +
+             R"(,"positions":)" + std::to_string(positions) + R"(,"count":)" + std::to_string(count) + R"(,"matches":")";
+    appendBase64(answer, matches, (positions + 7) / 8);
+    answer += "\"}";
   });
-  if (state != SearchService::State::ready) return std::string(R"({"state":")") + stateName(state) + R"(","ids":[]})";
-  answer += "]}";
-  return answer;
+  return state == SearchService::State::ready ? answer : notReady(state, R"("count":0)");
+}
+
+std::string searchPositionsJson(const SearchService& search, std::size_t from) {
+  std::string answer;
+  const SearchService::State state = search.read([&answer, from](const SearchIndex& index) {
+    answer = R"({"state":"ready","generation":)" + std::to_string(index.generation()) + R"(,"ids":[)";
+    bool first = true;
+    index.forEachPosition(from, [&answer, &first](std::string_view id) {
+      if (!first) answer += ',';
+      first = false;
+      appendJsonString(answer, id);
+    });
+    answer += "]}";
+  });
+  return state == SearchService::State::ready ? answer : notReady(state, R"("ids":[])");
 }
 
 }  // namespace brivane::workspace

@@ -96,9 +96,9 @@ void SearchIndex::indexEntry(std::string_view id, std::string_view title, std::s
   const auto existing = slotOf_.find(std::string(id));
   if (existing != slotOf_.end()) {
     unstore(existing->second);
-    store(existing->second, std::move(words));
+    store(existing->second, words);
   } else {
-    store(addRecord(id), std::move(words));
+    store(addRecord(id), words);
   }
   compactIfWasteful();
 }
@@ -129,7 +129,7 @@ std::vector<WordId> SearchIndex::wordsOf(std::string_view normalized) {
   return words;
 }
 
-void SearchIndex::store(std::uint32_t slot, std::vector<WordId> words) {
+void SearchIndex::store(std::uint32_t slot, const std::vector<WordId>& words) {
   // Each short sequence once per record, however many of its words hold it.
   std::array<std::uint64_t, (kShortSequenceCount + 63) / 64> sequences{};
   for (const WordId word : words) {
@@ -142,16 +142,16 @@ void SearchIndex::store(std::uint32_t slot, std::vector<WordId> words) {
       shortSequenceSlots_[i * 64 + static_cast<std::size_t>(std::countr_zero(bits))].add(slot, records_.size());
     }
   }
-  records_[slot].words = std::move(words);
+  records_[slot].words = encodeAscending(words);
 }
 
 void SearchIndex::unstore(std::uint32_t slot) {
-  for (const WordId word : records_[slot].words) {
+  forEachAscending(records_[slot].words, [&](WordId word) {
     wordSlots_[word].remove(slot);
     if (wordSlots_[word].empty()) --wordsInUse_;
     forEachShortSequence(vocabulary_.word(word), [&](std::size_t code) { shortSequenceSlots_[code].remove(slot); });
-  }
-  records_[slot].words.clear();
+  });
+  records_[slot].words = {};
 }
 
 SlotBits SearchIndex::termMatches(std::string_view term) const {
@@ -180,6 +180,17 @@ SlotBits SearchIndex::matchingSlots(std::string_view query) const {
   return matches;
 }
 
+SlotBits SearchIndex::matchingRecords(std::string_view query) const {
+  SlotBits bits = matchingSlots(query);
+  bits.resize((records_.size() + 63) / 64, 0);
+  if (records_.size() % 64 != 0) bits.back() &= (std::uint64_t{1} << (records_.size() % 64)) - 1;
+  if (slotOf_.size() == records_.size()) return bits;
+  for (std::size_t slot = 0; slot < records_.size(); ++slot) {
+    if (records_[slot].removed) bits[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
+  }
+  return bits;
+}
+
 std::vector<std::string> SearchIndex::search(std::string_view query) const {
   std::vector<std::string> ids;
   forEachMatch(query, [&](std::string_view id) { ids.emplace_back(id); });
@@ -196,12 +207,12 @@ void SearchIndex::compactIfWasteful() {
   for (const Record& record : records_) {
     if (record.removed) continue;
     std::vector<WordId> words;
-    words.reserve(record.words.size());
-    for (const WordId word : record.words) words.push_back(compact.vocabulary_.intern(vocabulary_.word(word)));
+    forEachAscending(record.words, [&](WordId word) { words.push_back(compact.vocabulary_.intern(vocabulary_.word(word))); });
     std::sort(words.begin(), words.end());
     compact.wordSlots_.resize(compact.vocabulary_.size());
-    compact.store(compact.addRecord(idOf(record)), std::move(words));
+    compact.store(compact.addRecord(idOf(record)), words);
   }
+  compact.generation_ = generation_ + 1;
   *this = std::move(compact);
 }
 

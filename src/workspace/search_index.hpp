@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,12 +36,26 @@ class SearchIndex {
   // is only white space. The ids are the index's own: valid until it next changes.
   template <typename Visit>
   void forEachMatch(std::string_view query, Visit&& visit) const {
-    const SlotBits matches = matchingSlots(query);
+    const SlotBits matches = matchingRecords(query);
     for (std::size_t i = 0; i < matches.size(); ++i) {
       for (std::uint64_t word = matches[i]; word != 0; word &= word - 1) {
-        const std::size_t slot = i * 64 + static_cast<std::size_t>(std::countr_zero(word));
-        if (slot < records_.size() && !records_[slot].removed) visit(idOf(records_[slot]));
+        visit(idOf(records_[i * 64 + static_cast<std::size_t>(std::countr_zero(word))]));
       }
+    }
+  }
+
+  // Every record keeps its position (in index order) until the index is compacted, which
+  // renumbers them and changes the generation; a removed record leaves a hole.
+  std::size_t positionCount() const { return records_.size(); }
+  std::uint32_t generation() const { return generation_; }
+  // One bit for each position, set for the records matching the query (none when the query is
+  // only white space).
+  SlotBits matchingRecords(std::string_view query) const;
+  // Calls visit(id) for each position from `from` on, with an empty id for a hole.
+  template <typename Visit>
+  void forEachPosition(std::size_t from, Visit&& visit) const {
+    for (std::size_t slot = from; slot < records_.size(); ++slot) {
+      visit(records_[slot].removed ? std::string_view() : idOf(records_[slot]));
     }
   }
   // The ids of the records matching the query, in index order.
@@ -51,14 +66,14 @@ class SearchIndex {
   struct Record {
     std::uint32_t idStart = 0;  // in ids_
     std::uint32_t idLength = 0;
-    std::vector<WordId> words;  // distinct, ascending
+    AscendingBytes words;       // distinct word ids, ascending
     bool removed = false;       // a hole until the next compaction
   };
   static constexpr std::size_t kShortSequenceCount = 128 + 128 * 128;
 
   std::string_view idOf(const Record& record) const { return std::string_view(ids_).substr(record.idStart, record.idLength); }
   std::uint32_t addRecord(std::string_view id);
-  void store(std::uint32_t slot, std::vector<WordId> words);
+  void store(std::uint32_t slot, const std::vector<WordId>& words);
   void unstore(std::uint32_t slot);
   std::vector<WordId> wordsOf(std::string_view normalized);
   SlotBits matchingSlots(std::string_view query) const;
@@ -73,6 +88,8 @@ class SearchIndex {
   std::vector<PostingSet> wordSlots_;  // by word id
   std::size_t wordsInUse_ = 0;         // words that some record holds
   std::vector<PostingSet> shortSequenceSlots_ = std::vector<PostingSet>(kShortSequenceCount);
+  // Starts anywhere, so that positions read from an earlier index are not taken for this one's.
+  std::uint32_t generation_ = std::random_device{}();
 };
 
 }  // namespace brivane::workspace

@@ -47,6 +47,15 @@ class SearchService {
     return state_;
   }
 
+  // When the index is ready, calls read(index) while no change can reach it; returns the state
+  // either way.
+  template <typename Read>
+  State read(Read&& read) const {
+    std::shared_lock lock(mutex_);
+    if (state_ == State::ready) read(index_);
+    return state_;
+  }
+
   // Changes made while the build runs are applied to the built index before it is put in place,
   // so an entry created or edited during the build is found once the build completes.
   void indexEntry(std::string id, std::string title, std::string content);

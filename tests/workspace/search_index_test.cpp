@@ -98,10 +98,30 @@ TEST_F(SearchIndexTest, ResultsFollowFirstInsertionAndReplacingKeepsThePlace) {
   EXPECT_EQ(index.size(), 3u);
 }
 
+TEST_F(SearchIndexTest, PositionsKeepTheirRecordsAndRemovalsLeaveHoles) {
+  add("a", "Été", "");
+  add("b", "Été", "");
+  add("c", "Hiver", "");
+  const std::uint32_t generation = index.generation();
+  index.removeFromIndex("b");
+  add("a", "Automne", "");
+  add("b", "Été", "");
+  std::vector<std::string> positions;
+  index.forEachPosition(0, [&positions](std::string_view id) { positions.emplace_back(id); });
+  EXPECT_THAT(positions, ElementsAre("a", "", "c", "b"));
+  EXPECT_EQ(index.positionCount(), 4u);
+  EXPECT_EQ(index.generation(), generation);
+  // Bits 0 to 3: a query without terms marks every record but the hole; white space marks none.
+  EXPECT_THAT(index.matchingRecords("?!"), ElementsAre(0b1101u));
+  EXPECT_THAT(index.matchingRecords("ete"), ElementsAre(0b1000u));
+  EXPECT_THAT(index.matchingRecords(" "), ElementsAre(0u));
+}
+
 TEST(SearchIndexCompaction, StaysExactWhenRemovalsLeaveMostOfItEmpty) {
   SearchIndex index;
   const auto id = [](int i) { return "e" + std::to_string(i); };
   for (int i = 0; i < 6000; ++i) index.indexEntry(id(i), "mot" + std::to_string(i), i % 2 == 0 ? "pair" : "impair");
+  const std::uint32_t generation = index.generation();
   for (int i = 0; i < 6000; ++i) {
     if (i % 4 != 0) index.removeFromIndex(id(i));
   }
@@ -119,6 +139,8 @@ TEST(SearchIndexCompaction, StaysExactWhenRemovalsLeaveMostOfItEmpty) {
     EXPECT_EQ(index.search(query), reference::search(records, query)) << query;
   }
   EXPECT_EQ(index.size(), records.size());
+  // The positions were renumbered: the page must read them again.
+  EXPECT_NE(index.generation(), generation);
 }
 
 // The index against the method as described, over random texts and random insertions,

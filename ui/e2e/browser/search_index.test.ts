@@ -24,14 +24,20 @@ describe('accent-insensitive search through the devserver', () => {
     ids[name] = entry.id;
   };
 
+  // The ids an answer marks, read through the index's positions as the page reads them.
   const search = (query: string) =>
     page.evaluate(async (q) => {
-      const answer = await fetch(`/api/search?q=${encodeURIComponent(q)}`);
-      return (await answer.json()) as { state: string; ids: string[] };
+      const answer = await (await fetch(`/api/search?q=${encodeURIComponent(q)}`)).json();
+      if (answer.state !== 'ready') return { state: answer.state as string, ids: [] as string[], count: 0 };
+      const positions = await (await fetch('/api/search/positions?from=0')).json();
+      const bits = atob(answer.matches);
+      const ids = (positions.ids as string[]).filter((_, position) => (bits.charCodeAt(position >> 3) >> (position & 7)) & 1);
+      return { state: answer.state as string, ids, count: answer.count as number };
     }, query);
   const found = async (query: string) => {
     const answer = await search(query);
     expect(answer.state).toBe('ready');
+    expect(answer.count).toBe(answer.ids.length);
     const names = Object.fromEntries(Object.entries(ids).map(([name, id]) => [id, name]));
     return answer.ids.map((id) => names[id] ?? id);
   };

@@ -10,6 +10,7 @@ export const repoRoot = resolve(import.meta.dirname, '../../..');
 export interface DevServer {
   baseUrl: string;
   dataDir: string;
+  pid: number;
   stop(): Promise<void>;
 }
 
@@ -34,6 +35,7 @@ export async function startDevServer(options: DevServerOptions = {}): Promise<De
   return {
     baseUrl: firstLine,
     dataDir,
+    pid: child.pid!,
     async stop() {
       if (child.exitCode === null) {
         const exited = new Promise((done) => child.once('exit', done));

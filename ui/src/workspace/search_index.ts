@@ -1,31 +1,47 @@
-// SearchIndex, the workspace's model of the full-text search: the query as typed and the ids that
-// match it. The index itself lives in the core; it is built when the workspace first asks.
+// SearchIndex, the workspace's model of the full-text search: the query as typed and the entries
+// that match it. The index itself lives in the core; it is built when the workspace first asks.
 // The results are evaluated when the query changes and once when the build completes, so that a
 // query typed during the build is answered as soon as it completes; an answer to an older query
 // that arrives late is dropped.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import * as searchApi from './search_api';
+import { noMatches, SearchPositionCopy, StaleSearchAnswer, type SearchMatches } from './search_positions';
 
 export const buildPollMs = 100;
 
 const ignoreFailure = () => {};
 
-/** What the workspace uses of the search: the query and the matching ids. The core's index follows
- * the journal by itself. */
+/** Asks the core, again when the index was compacted meanwhile (rare: a few attempts suffice). */
+async function matchesOf(query: string, positions: SearchPositionCopy): Promise<SearchMatches | undefined> {
+  for (let attempt = 0; ; attempt += 1) {
+    const answer = await searchApi.searchEntries(query);
+    if (answer.state !== 'ready') return undefined;
+    try {
+      return await positions.matchesOf(answer);
+    } catch (error) {
+      if (!(error instanceof StaleSearchAnswer) || attempt >= 3) throw error;
+    }
+  }
+}
+
+/** What the workspace uses of the search: the query and the matching entries. The core's index
+ * follows the journal by itself. */
 export interface SearchIndex {
   query: string;
   setQuery: (query: string) => void;
-  /** Ids of every indexed entry matching the query, in index order. */
-  results: readonly string[];
+  /** The indexed entries matching the query. */
+  results: SearchMatches;
   /** Whether the query holds more than white space. */
   isSearching: boolean;
 }
 
 export function useSearchIndex(): SearchIndex {
   const [query, setQuery] = useState('');
-  const [results, setResults] = useState<readonly string[]>([]);
+  const [results, setResults] = useState<SearchMatches>(noMatches);
   const [loaded, setLoaded] = useState(false);
   const evaluation = useRef(0);
+  const positions = useRef<SearchPositionCopy>();
+  positions.current ??= new SearchPositionCopy();
 
   useEffect(() => {
     let stopped = false;
@@ -35,6 +51,9 @@ export function useSearchIndex(): SearchIndex {
         // A failed build leaves the index unloaded: every search then finds nothing.
         if (state !== 'building') {
           if (!stopped) setLoaded(state === 'ready');
+          // Reads which entry holds each position before the first query needs it (an empty
+          // query matches nothing but says how many positions there are).
+          if (state === 'ready') matchesOf('', positions.current!).catch(ignoreFailure);
           return;
         }
         await new Promise((resume) => setTimeout(resume, buildPollMs));
@@ -50,11 +69,11 @@ export function useSearchIndex(): SearchIndex {
     if (!loaded) return;
     const ticket = ++evaluation.current;
     if (query.trim() === '') {
-      setResults([]);
+      setResults(noMatches);
       return;
     }
-    searchApi.searchEntries(query).then(({ state, ids }) => {
-      if (ticket === evaluation.current && state === 'ready') setResults(ids);
+    matchesOf(query, positions.current!).then((matches) => {
+      if (ticket === evaluation.current && matches) setResults(matches);
     }, ignoreFailure);
   }, [query, loaded]);
 

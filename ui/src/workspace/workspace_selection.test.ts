@@ -5,14 +5,14 @@ import { currentEntryOf, entryDatesOf, neighboursOf, newestOfDay, visibleEntries
 
 
 const list = [entry('c'), entry('b'), entry('a')];
-const notSearching = { isSearching: false, results: ['a'] };
+const notSearching = { isSearching: false, results: new Set(['a']) };
 
 describe('workspace selection', () => {
   test('a search keeps only matching entries, in the list order and never outside the list', () => {
-    const search = { isSearching: true, results: ['a', 'elsewhere', 'c'] };
+    const search = { isSearching: true, results: new Set(['a', 'elsewhere', 'c']) };
     expect(visibleEntriesOf(list, search).map((e) => e.id)).toEqual(['c', 'a']);
     expect(visibleEntriesOf(list, notSearching)).toBe(list);
-    expect(visibleEntriesOf(list, { isSearching: true, results: [] })).toEqual([]);
+    expect(visibleEntriesOf(list, { isSearching: true, results: new Set<string>() })).toEqual([]);
   });
 
   test('the current entry is the selected one while visible, the newest visible one otherwise', () => {

@@ -2,12 +2,13 @@
 // entry (held by id), its neighbours and the calendar marks.
 import type { EntrySummary, Tag } from '../store/types';
 import { formatLocalDate } from './calendar_dates';
+import type { SearchMatches } from './search_positions';
 
 /** What the workspace needs to know of an active search. */
 export interface SearchState {
   isSearching: boolean;
-  /** Ids of every indexed entry that matches the query. */
-  results: readonly string[];
+  /** The indexed entries that match the query. */
+  results: SearchMatches;
 }
 
 /** The search index as the workspace uses it. */
@@ -19,8 +20,7 @@ export interface WorkspaceSearch extends SearchState {
 /** While searching, the list's entries that match, in the list's order; otherwise the whole list. */
 export function visibleEntriesOf(entries: readonly EntrySummary[], search: SearchState): readonly EntrySummary[] {
   if (!search.isSearching) return entries;
-  const matching = new Set(search.results);
-  return entries.filter((entry) => matching.has(entry.id));
+  return entries.filter((entry) => search.results.has(entry.id));
 }
 
 /** The selected entry when it is visible, otherwise the first (newest) visible entry, or none. */

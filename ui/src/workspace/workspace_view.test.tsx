@@ -23,7 +23,7 @@ vi.mock('./search_index', () => ({
   useSearchIndex: () => ({
     query: '',
     setQuery: () => {},
-    results: [],
+    results: new Set<string>(),
     isSearching: false,
   }),
 }));

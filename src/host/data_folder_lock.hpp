@@ -1,0 +1,32 @@
+#pragma once
+// One process per journal: whoever opens a data folder (the window, the devserver) holds its
+// lock for as long as it runs, so two processes never write one journal side by side.
+#include <filesystem>
+#include <stdexcept>
+
+namespace brivane::host {
+
+// The folder is already held by another process (or by another lock of this one).
+class DataFolderInUse : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class DataFolderLock {
+ public:
+  // Takes the lock of the folder (creating the folder when missing) without waiting. Throws
+  // DataFolderInUse when it is held, naming the holder's process id; std::runtime_error when the
+  // lock file cannot be opened.
+  explicit DataFolderLock(const std::filesystem::path& folder);
+  ~DataFolderLock();
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+  // The lock file inside a data folder.
+  static constexpr const char* kFileName = "brivane.lock";
+
+ private:
+  int fd_;
+};
+
+}  // namespace brivane::host

@@ -1,0 +1,90 @@
+// One process per journal: a second launch hands over to the running window, and nothing else
+// opens a data folder that a running process holds.
+import { execFile, spawn } from 'node:child_process';
+import { rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { afterEach, describe, expect, it } from 'vitest';
+import { repoRoot, startDevServer } from '../support/devserver';
+import { applicationId, freshDataHome, launchApp, startDesktopApp } from '../support/desktop_app';
+
+const contentArea = `document.querySelector('textarea[placeholder="Écrivez votre journal..."]')`;
+
+/** The output of a command, or '' when it fails (xdotool finds nothing). */
+function run(command: string, args: string[]): Promise<string> {
+  return new Promise((resolve) => execFile(command, args, (error, stdout) => resolve(error ? '' : stdout)));
+}
+
+/** The visible top-level windows titled "Brivane". */
+async function brivaneWindows(): Promise<string[]> {
+  return (await run('xdotool', ['search', '--onlyvisible', '--name', '^Brivane$'])).split('\n').filter(Boolean);
+}
+
+describe('one process per journal', () => {
+  const cleanups: Array<() => Promise<void> | void> = [];
+  afterEach(async () => {
+    for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
+  });
+
+  it('a second launch brings the running window back and exits 0; the first keeps its text', async () => {
+    const dataHome = freshDataHome();
+    cleanups.push(() => rmSync(dataHome, { recursive: true, force: true }));
+    const first = await startDesktopApp({ dataHome });
+    cleanups.push(() => first.stop());
+    await first.session.waitFor(
+      `return [...document.querySelectorAll('button')].some((b) => b.textContent.includes('Nouvelle entrée'))`,
+    );
+    await first.session.execute(
+      `[...document.querySelectorAll('button')].find((b) => b.textContent.includes('Nouvelle entrée')).click();`,
+    );
+    await first.session.waitFor(`return ${contentArea} !== null`);
+    await first.session.execute(`${contentArea}.focus();`);
+    for (const key of 'Matin') await first.session.pressKeys(key);
+    expect(await brivaneWindows()).toHaveLength(1);
+    // The window names its program as the desktop entry does.
+    const [windowId] = await brivaneWindows();
+    expect(await run('xprop', ['-id', windowId, 'WM_CLASS'])).toContain(`"${applicationId}", "${applicationId}"`);
+
+    const second = launchApp(dataHome);
+    expect(await second.exited).toEqual({ code: 0, signal: null });
+    expect(second.stderr()).toBe('');
+    expect(await brivaneWindows()).toEqual([windowId]);
+    expect(await first.session.execute(`return ${contentArea}.value`)).toBe('Matin');
+    expect(await first.session.title()).toBe('Brivane');
+  });
+
+  it('a window over a data folder that another process holds ends with 101 and says why', async () => {
+    const dataHome = freshDataHome();
+    cleanups.push(() => rmSync(dataHome, { recursive: true, force: true }));
+    const server = await startDevServer({ dataDir: join(dataHome, applicationId) });
+    cleanups.push(() => server.stop());
+    const app = launchApp(dataHome);
+    cleanups.push(() => {
+      if (app.child.exitCode === null && app.child.signalCode === null) app.child.kill('SIGKILL');
+    });
+    expect(await app.exited).toEqual({ code: 101, signal: null });
+    expect(app.stderr()).toMatch(/is already in use by another Brivane process \(pid \d+\)/);
+    expect(app.stderr().split('\n').filter(Boolean)).toHaveLength(1);
+  });
+
+  it('a second devserver on the same data folder refuses with a clear message', async () => {
+    const server = await startDevServer();
+    cleanups.push(() => server.stop());
+    const second = spawn(join(repoRoot, 'build/brivane-devserver'), ['--data-dir', server.dataDir], {
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    let stderr = '';
+    second.stderr!.on('data', (chunk: Buffer) => (stderr += chunk.toString()));
+    const stdoutLines: string[] = [];
+    createInterface({ input: second.stdout! }).on('line', (line) => stdoutLines.push(line));
+    const code = await new Promise<number | null>((resolve) => second.once('exit', resolve));
+    expect(code).toBe(1);
+    expect(stdoutLines).toEqual([]);
+    expect(stderr).toBe(
+      `brivane-devserver: the data folder ${server.dataDir} is already in use by another Brivane process ` +
+        `(pid ${server.pid}); close it first\n`,
+    );
+    // The first still answers.
+    expect((await fetch(`${server.baseUrl}api/host/version`)).status).toBe(200);
+  });
+});
