@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "api/routes.hpp"
 #include "common/json_text.hpp"
 #include "store/record_json.hpp"
 #include "sync_fixture.hpp"
@@ -206,6 +207,65 @@ TEST_F(SyncEngineTest, AServerStoppedDuringARunLosesAndDuplicatesNothing) {
   EXPECT_EQ(device.journal().getEntries().size(), 4u);
   EXPECT_EQ(admin().list("/entries").size(), 4u);
   EXPECT_EQ(device.sync().details, "Synchronisé — 0 entrée(s) uploadée(s), 0 photo(s)");
+}
+
+TEST_F(SyncEngineTest, ThePageStartsAndFollowsARunThroughTheApi) {
+  testing::TempDir dir;
+  api::Services services(dir.path());
+  services.journal.seedSettings();
+  const api::Router router = api::makeRouter(services);
+  const auto call = [&](std::string method, std::string path, std::string body = "") {
+    api::Request request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.body = std::move(body);
+    return router.handle(request);
+  };
+  const nlohmann::json account{{"baseUrl", baseUrl()}, {"username", kAlice.name}, {"password", kAlice.password}};
+  EXPECT_EQ(call("POST", "/api/sync/test", account.dump()).body, R"({"ok":true})");
+  EXPECT_EQ(nlohmann::json::parse(call("GET", "/api/sync/state").body),
+            nlohmann::json({{"status", "idle"}, {"progress", 0}, {"details", ""}}));
+  ASSERT_EQ(call("PUT", "/api/sync/account",
+                 nlohmann::json{{"provider", "nextcloud"}, {"url", baseUrl()}, {"username", kAlice.name},
+                                {"password", kAlice.password}}
+                     .dump())
+                .status,
+            204);
+  ASSERT_EQ(call("PUT", "/api/store/entries/a1",
+                 R"({"id":"a1","title":"Lundi","content":"","dateCreated":1,"dateModified":1,"tags":[],"photoIds":[]})")
+                .status,
+            204);
+  EXPECT_EQ(call("POST", "/api/sync/deleted/ancienne").status, 204);
+  // The search index is built before the run: what the run stores reaches it through the store.
+  while (nlohmann::json::parse(call("GET", "/api/search/state").body)["state"] == "building") {
+    std::this_thread::sleep_for(10ms);
+  }
+  store::Entry arriving;
+  arriving.id = "venue";
+  arriving.title = "Venue d'ailleurs";
+  admin().ensureStructure();
+  admin().putJSON("/entries/venue.json", store::toJson(arriving));
+
+  const api::Response started = call("POST", "/api/sync");
+  EXPECT_EQ(started.status, 202);
+  const std::string jobId = nlohmann::json::parse(started.body)["jobId"];
+  EXPECT_EQ(nlohmann::json::parse(call("POST", "/api/sync").body)["jobId"], jobId);  // the same run
+  nlohmann::json job;
+  do {
+    std::this_thread::sleep_for(20ms);
+    job = nlohmann::json::parse(call("GET", "/api/jobs/" + jobId).body);
+  } while (job["state"] == "running");
+  EXPECT_EQ(job["syncState"]["status"], "success");
+  const nlohmann::json state = nlohmann::json::parse(call("GET", "/api/sync/state").body);
+  EXPECT_EQ(state["details"], "Synchronisé — 1 entrée(s) uploadée(s), 0 photo(s)");
+  EXPECT_TRUE(state["lastSync"].is_number());
+  EXPECT_EQ(admin().getJSON("/_metadata.json").value()["deleted"], nlohmann::ordered_json({"ancienne"}));
+  api::Request search;
+  search.method = "GET";
+  search.path = "/api/search";
+  search.query = "q=ailleurs";
+  EXPECT_EQ(nlohmann::json::parse(router.handle(search).body)["ids"], nlohmann::json({"venue"}));
+  EXPECT_EQ(call("POST", "/api/sync/reset-client").status, 204);
 }
 
 TEST(SyncListingRefused, FailsTheRunAndUploadsNothing) {
