@@ -17,6 +17,9 @@ node "$root/bench/page_roundtrip.mjs" "$build"
 echo "== WebDAV listing (Google Benchmark, core)"
 "$build/bench/multistatus_bench"
 
+echo "== sync: a run with nothing to do, and the first upload against plain PUTs"
+"$root/tests/support/with_keyring.sh" "$build/bench/sync_flow" "$BRIVANE_BENCH_DATA"
+
 echo "== launch: first paint and memory of the application window"
 "$here/launch_bench.sh" "$build"
 

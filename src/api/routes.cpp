@@ -8,6 +8,7 @@
 #include "api/photo_routes.hpp"
 #include "api/store_routes.hpp"
 #include "api/search_routes.hpp"
+#include "api/sync_routes.hpp"
 
 namespace brivane::api {
 
@@ -21,6 +22,7 @@ Router makeRouter(Services& services) {
   registerExportRoutes(router, services);
   registerContextRoutes(router, services);
   registerImportRoutes(router, services);
+  registerSyncRoutes(router, services);
   return router;
 }
 

@@ -8,6 +8,7 @@
 #include "context/context_service.hpp"
 #include "export/download_file.hpp"
 #include "store/journal_database.hpp"
+#include "sync/sync_engine.hpp"
 #include "workspace/search_service.hpp"
 
 namespace brivane::api {
@@ -42,6 +43,8 @@ struct Services {
   workspace::SearchService search;
   // The weather and place lookups of new entries, with their cache in the data folder.
   context::ContextService context;
+  // The one sync engine of the process: one run at a time.
+  sync::SyncEngine sync{journal};
   // Where exports are saved: the user's download folder.
   std::filesystem::path downloadDir = exporting::userDownloadDir();
   DesktopHooks desktop;

@@ -137,22 +137,40 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
   return std::nullopt;
 }
 
-HttpResponse sendHttpRequest(const HttpRequest& request) {
+// The easy handle keeps its connection cache between requests; its options are set afresh for
+// each one.
+struct HttpSession::Handle {
+  std::unique_ptr<CURL, EasyDeleter> easy;
+};
+
+HttpSession::HttpSession() : handle_(std::make_unique<Handle>()) {}
+
+HttpSession::~HttpSession() = default;
+
+HttpResponse HttpSession::send(const HttpRequest& request) {
   initialiseCurlOnce();
-  std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+  const std::lock_guard lock(mutex_);
+  if (!handle_->easy) handle_->easy.reset(curl_easy_init());
+  CURL* handle = handle_->easy.get();
   if (!handle) throw HttpTransportError("HTTP client could not start");
+  curl_easy_reset(handle);
   const auto headers = headerList(request);
   HttpResponse response;
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  setOptions(handle.get(), request, headers.get(), &response, errorBuffer);
+  setOptions(handle, request, headers.get(), &response, errorBuffer);
 
-  const CURLcode result = curl_easy_perform(handle.get());
+  const CURLcode result = curl_easy_perform(handle);
+  // The handle must not keep pointers to this call's buffers.
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
   if (result != CURLE_OK) {
     const std::string detail = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
     throw HttpTransportError(request.method + " " + addressForMessages(request.url) + ": " + detail);
   }
-  curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &response.status);
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
   return response;
 }
+
+HttpResponse sendHttpRequest(const HttpRequest& request) { return HttpSession().send(request); }
 
 }  // namespace brivane

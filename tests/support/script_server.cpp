@@ -32,8 +32,8 @@ void closeIfOpen(int& fd) {
   fd = -1;
 }
 
-// The first line the script prints, or the empty text when it ends or stays silent.
-std::string readFirstLine(int fd) {
+// The next line the script prints, or the empty text when it ends or stays silent.
+std::string readLine(int fd) {
   std::string line;
   char c;
   pollfd waiting{fd, POLLIN, 0};
@@ -71,8 +71,8 @@ ScriptServer::ScriptServer(const std::string& scriptName, const std::vector<std:
     pid_ = -1;
     throw std::runtime_error("could not start " + script);
   }
-  baseUrl_ = readFirstLine(output.read);
-  closeIfOpen(output.read);
+  answers_ = output.read;
+  baseUrl_ = readLine(answers_);
   if (baseUrl_.rfind("http", 0) != 0) {
     stop();
     throw std::runtime_error(scriptName + " did not start (see its messages above)");
@@ -81,8 +81,17 @@ ScriptServer::ScriptServer(const std::string& scriptName, const std::vector<std:
 
 ScriptServer::~ScriptServer() { stop(); }
 
+std::string ScriptServer::command(const std::string& line) {
+  const std::string text = line + "\n";
+  if (write(lifeline_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    throw std::runtime_error("the test server does not take the command " + line);
+  }
+  return readLine(answers_);
+}
+
 void ScriptServer::stop() {
   closeIfOpen(lifeline_);
+  closeIfOpen(answers_);
   if (pid_ > 0) {
     int status;
     waitpid(pid_, &status, 0);

@@ -20,11 +20,15 @@ class ScriptServer {
   // Such as http://127.0.0.1:41234, without a final "/".
   const std::string& baseUrl() const { return baseUrl_; }
 
+  // Sends one line to the script's standard input and returns the line it answers.
+  std::string command(const std::string& line);
+
  private:
   void stop();
 
   pid_t pid_ = -1;
-  int lifeline_ = -1;  // the write end of the script's standard input
+  int lifeline_ = -1;  // the write end of the script's standard input, where commands go
+  int answers_ = -1;   // the read end of its standard output, where answers come
   std::string baseUrl_;
 };
 

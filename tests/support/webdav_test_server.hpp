@@ -16,6 +16,17 @@ class WebDavTestServer {
   // Such as http://127.0.0.1:41234, without a final "/".
   const std::string& baseUrl() const { return server_.baseUrl(); }
 
+  // Stops Apache, keeping the users' folders: the server is unreachable until startServing.
+  void stopServing() {
+    if (server_.command("stop") != "stopped") throw std::runtime_error("the WebDAV test server did not stop");
+  }
+  // Starts Apache again on the same address.
+  void startServing() {
+    if (server_.command("start") != "started") throw std::runtime_error("the WebDAV test server did not start again");
+  }
+  // The number of requests Apache has answered since it first started.
+  int requestCount() { return std::stoi(server_.command("requests")); }
+
  private:
   ScriptServer server_;
 };

@@ -85,6 +85,21 @@ TEST(ParseMultistatus, MatchesElementsByLocalNameWhateverThePrefix) {
   }
 }
 
+TEST(ParseMultistatus, KeepsTheVersionTextsAsWritten) {
+  const auto items = parseMultistatus(
+      "<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>/e/a.json</d:href><d:propstat><d:prop>"
+      "<d:getetag>W/\"1a-62f\"</d:getetag><d:getlastmodified>Sun, 14 Dec 2025 09:05:07 GMT</d:getlastmodified>"
+      "</d:prop></d:propstat></d:response><d:response><d:href>/e/b.json</d:href><d:propstat><d:prop><d:getetag/>"
+      "</d:prop></d:propstat><d:propstat><d:prop><d:getetag>\"hidden\"</d:getetag></d:prop>"
+      "<d:status>HTTP/1.1 404 Not Found</d:status></d:propstat></d:response></d:multistatus>",
+      kEntriesAddress);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].etag, "W/\"1a-62f\"");
+  EXPECT_EQ(items[0].lastModifiedText, "Sun, 14 Dec 2025 09:05:07 GMT");
+  EXPECT_EQ(items[1].etag, "");  // empty, or only in a failed propstat
+  EXPECT_EQ(items[1].lastModifiedText, "");
+}
+
 TEST(ParseMultistatus, LeavesOutTheListedFolderOnlyByWholeName) {
   const auto items = parseMultistatus(
       listing(fileResponse("https://cloud.example.com/remote.php/dav/files/jean%20dupont/Brivane/entries/", "") +
