@@ -66,9 +66,10 @@ void registerImportRoutes(Router& router, Services& services) {
     });
     return Response::json({{"jobId", jobId}}, 202);
   });
-  // The window's file chooser, then the import of the chosen file, as one job.
+  // The window's file chooser, then the import of the chosen file, as one job. Without a window
+  // (the devserver) the answer says so, and the page picks the file itself.
   router.add("POST", "/api/import/choose", [&services](const Request&, const PathParams&) {
-    if (!services.desktop.chooseImportFile) throw BadRequest(kWindowOnly, 501);
+    if (!services.desktop.chooseImportFile) return Response::json({{"chooser", false}});
     const std::string jobId = services.jobs.start([&services](JobContext& job) -> nlohmann::ordered_json {
       const auto file = services.desktop.chooseImportFile([&job] { return job.stopRequested(); });
       if (!file) return {{"cancelled", true}};

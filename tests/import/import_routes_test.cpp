@@ -60,12 +60,13 @@ TEST_F(ImportRoutesTest, ImportsTheBytesThePageSentAndForgetsThem) {
   EXPECT_NE(refused.at("error").get<std::string>().find("n’est pas une exportation de Brivane"), std::string::npos);
 }
 
-TEST_F(ImportRoutesTest, WithoutAWindowTheChooserAndTheFolderAreRefused) {
-  for (const char* path : {"/api/import/choose", "/api/export/show-folder"}) {
-    const Response answer = router_.handle(request("POST", path));
-    EXPECT_EQ(answer.status, 501) << path;
-    EXPECT_NE(answer.body.find("que dans la fenêtre de l’application"), std::string::npos) << answer.body;
-  }
+TEST_F(ImportRoutesTest, WithoutAWindowThereIsNoChooserAndTheFolderIsRefused) {
+  const Response choose = router_.handle(request("POST", "/api/import/choose"));
+  EXPECT_EQ(choose.status, 200);
+  EXPECT_EQ(choose.body, R"({"chooser":false})");
+  const Response folder = router_.handle(request("POST", "/api/export/show-folder"));
+  EXPECT_EQ(folder.status, 501);
+  EXPECT_NE(folder.body.find("que dans la fenêtre de l’application"), std::string::npos) << folder.body;
 }
 
 TEST_F(ImportRoutesTest, TheWindowsChooserPicksTheFileOrIsCancelled) {

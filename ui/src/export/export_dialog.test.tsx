@@ -7,7 +7,7 @@ type JobAnswer = { state: 'running' | 'done' | 'failed'; progress: number; error
 
 /**
  * The core's export and import endpoints: each poll of the job gets the next answer of the list;
- * the window's file chooser is missing (501), as in the devserver.
+ * there is no window's file chooser, as in the devserver.
  */
 function fakeCore(answers: JobAnswer[]) {
   const requests: string[] = [];
@@ -15,7 +15,7 @@ function fakeCore(answers: JobAnswer[]) {
   const fetchMock = vi.fn(async (path: string, init?: RequestInit) => {
     requests.push(`${init?.method ?? 'GET'} ${path}`);
     if (init?.body !== undefined) bodies.push(init.body);
-    if (path === '/api/import/choose') return new Response(JSON.stringify({ error: 'pas de fenêtre' }), { status: 501 });
+    if (path === '/api/import/choose') return new Response(JSON.stringify({ chooser: false }));
     if (path.startsWith('/api/jobs/')) return new Response(JSON.stringify(answers.shift()));
     return new Response(JSON.stringify({ jobId: '7' }), { status: 202 });
   });

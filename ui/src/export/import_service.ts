@@ -1,10 +1,11 @@
 // ImportService: an import of one of the journal's exports, run from the export dialog. In the
 // application window the core shows the system's file chooser and imports the chosen file
-// (POST /api/import/choose); where the core has no window (the devserver in a browser), the page
-// picks the file itself and sends its bytes (POST /api/import, an ArrayBuffer: the window's
-// transport cannot carry File or Blob bodies). Either way the page follows the core's job.
+// (POST /api/import/choose); where the core has no window (the devserver in a browser, which
+// answers {"chooser": false}), the page picks the file itself and sends its bytes (POST
+// /api/import, an ArrayBuffer: the window's transport cannot carry File or Blob bodies). Either
+// way the page follows the core's job.
 import { useCallback, useState } from 'preact/hooks';
-import { ApiError, apiBytes, apiJson } from '../api/client';
+import { apiBytes, apiJson } from '../api/client';
 import { followJob } from '../api/jobs';
 import { announceJournalChanged } from '../workspace/journal_changed';
 
@@ -66,14 +67,7 @@ export function useImportService(): ImportService {
 
   const importWithHostChooser = useCallback(
     () =>
-      run(async () => {
-        try {
-          return (await apiJson<{ jobId: string }>('POST', '/api/import/choose')).jobId;
-        } catch (failure) {
-          if (failure instanceof ApiError && failure.status === 501) return undefined;
-          throw failure;
-        }
-      }),
+      run(async () => (await apiJson<{ jobId?: string; chooser?: false }>('POST', '/api/import/choose')).jobId),
     [run],
   );
 
