@@ -17,14 +17,27 @@ export interface DevServerOptions {
   /** Reuse a data folder (to test what survives a restart); a fresh one otherwise. */
   dataDir?: string;
   env?: Record<string, string>;
+  /**
+   * Give the server a Secret Service of its own (a D-Bus session with an unlocked GNOME Keyring
+   * whose files live in a temporary folder), where the sync password is kept.
+   */
+  keyring?: boolean;
 }
+
+// Starts the keyring's secrets component on the new session bus, then the server in its place.
+const withKeyring = 'printf "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null && exec "$0" "$@"';
 
 export async function startDevServer(options: DevServerOptions = {}): Promise<DevServer> {
   const ownDir = options.dataDir === undefined;
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'brivane-e2e-'));
-  const child: ChildProcess = spawn(join(repoRoot, 'build/brivane-devserver'), ['--data-dir', dataDir, '--port', '0'], {
+  const command = [join(repoRoot, 'build/brivane-devserver'), '--data-dir', dataDir, '--port', '0'];
+  const keyringHome = options.keyring ? mkdtempSync(join(tmpdir(), 'brivane-e2e-keyring-')) : undefined;
+  const [program, ...args] = keyringHome ? ['dbus-run-session', '--', 'sh', '-c', withKeyring, ...command] : command;
+  const child: ChildProcess = spawn(program, args, {
     stdio: ['ignore', 'pipe', 'inherit'],
-    env: { ...process.env, ...options.env },
+    env: { ...process.env, ...(keyringHome ? { XDG_DATA_HOME: keyringHome } : {}), ...options.env },
+    // Its own process group, so that stopping it also ends the bus and the keyring it started.
+    detached: keyringHome !== undefined,
   });
   const firstLine = await new Promise<string>((resolveLine, reject) => {
     const lines = createInterface({ input: child.stdout! });
@@ -37,10 +50,12 @@ export async function startDevServer(options: DevServerOptions = {}): Promise<De
     async stop() {
       if (child.exitCode === null) {
         const exited = new Promise((done) => child.once('exit', done));
-        child.kill('SIGTERM');
+        if (keyringHome) process.kill(-child.pid!, 'SIGTERM');
+        else child.kill('SIGTERM');
         await exited;
       }
       if (ownDir) rmSync(dataDir, { recursive: true, force: true });
+      if (keyringHome) rmSync(keyringHome, { recursive: true, force: true });
     },
   };
 }
