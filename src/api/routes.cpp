@@ -5,6 +5,7 @@
 #include "api/job_routes.hpp"
 #include "api/store_routes.hpp"
 #include "api/search_routes.hpp"
+#include "api/sync_routes.hpp"
 
 namespace brivane::api {
 
@@ -15,6 +16,7 @@ Router makeRouter(Services& services) {
   registerSearchRoutes(router, services);
   registerJobRoutes(router, services);
   registerExportRoutes(router, services);
+  registerSyncRoutes(router, services);
   return router;
 }
 

@@ -5,6 +5,7 @@
 #include "common/job_registry.hpp"
 #include "export/download_file.hpp"
 #include "store/journal_database.hpp"
+#include "sync/sync_engine.hpp"
 #include "workspace/search_service.hpp"
 
 namespace brivane::api {
@@ -20,6 +21,8 @@ struct Services {
   store::JournalDatabase journal;
   // Built from the journal when the workspace first asks for it; goes before the journal.
   workspace::SearchService search;
+  // The one sync engine of the process: one run at a time.
+  sync::SyncEngine sync{journal};
   // Where exports are saved: the user's download folder.
   std::filesystem::path downloadDir = exporting::userDownloadDir();
   // Long work followed by the page. Last: its running jobs stop before the services they use go.

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -48,6 +49,28 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
   return size * count;
 }
 
+std::string trimmed(std::string_view text) {
+  const char* space = " \t\r\n";
+  const auto first = text.find_first_not_of(space);
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
+}
+
+// One header line of the answer; the status line and the blank end line carry no colon. A new
+// status line (after a 100 Continue) starts the list afresh.
+size_t appendHeader(char* data, size_t size, size_t count, void* target) {
+  auto& headers = *static_cast<std::vector<std::pair<std::string, std::string>>*>(target);
+  const std::string_view line(data, size * count);
+  if (line.rfind("HTTP/", 0) == 0) headers.clear();
+  const auto colon = line.find(':');
+  if (colon != std::string_view::npos) {
+    std::string name(line.substr(0, colon));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    headers.emplace_back(std::move(name), trimmed(line.substr(colon + 1)));
+  }
+  return size * count;
+}
+
 void check(CURLcode code, const char* what) {
   if (code != CURLE_OK) {
     throw HttpTransportError(std::string("HTTP client setup failed (") + what + "): " + curl_easy_strerror(code));
@@ -68,7 +91,7 @@ std::unique_ptr<curl_slist, HeaderListDeleter> headerList(const HttpRequest& req
   return std::unique_ptr<curl_slist, HeaderListDeleter>(list);
 }
 
-void setOptions(CURL* handle, const HttpRequest& request, curl_slist* headers, std::string* body,
+void setOptions(CURL* handle, const HttpRequest& request, curl_slist* headers, HttpResponse* response,
                 char* errorBuffer) {
   check(curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer), "error buffer");
   check(curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str()), "address");
@@ -85,7 +108,9 @@ void setOptions(CURL* handle, const HttpRequest& request, curl_slist* headers, s
         "stall limit");
   check(curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers), "headers");
   check(curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody), "body reader");
-  check(curl_easy_setopt(handle, CURLOPT_WRITEDATA, body), "body reader");
+  check(curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response->body), "body reader");
+  check(curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, appendHeader), "header reader");
+  check(curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response->headers), "header reader");
   if (request.method != "GET") {
     check(curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str()), "method");
   }
@@ -98,22 +123,47 @@ void setOptions(CURL* handle, const HttpRequest& request, curl_slist* headers, s
 
 }  // namespace
 
-HttpResponse sendHttpRequest(const HttpRequest& request) {
+std::optional<std::string> HttpResponse::header(std::string_view lowerCaseName) const {
+  for (const auto& [name, value] : headers) {
+    if (name == lowerCaseName) return value;
+  }
+  return std::nullopt;
+}
+
+// The easy handle keeps its connection cache between requests; its options are set afresh for
+// each one.
+struct HttpSession::Handle {
+  std::unique_ptr<CURL, EasyDeleter> easy;
+};
+
+HttpSession::HttpSession() : handle_(std::make_unique<Handle>()) {}
+
+HttpSession::~HttpSession() = default;
+
+HttpResponse HttpSession::send(const HttpRequest& request) {
   initialiseCurlOnce();
-  std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+  const std::lock_guard lock(mutex_);
+  if (!handle_->easy) handle_->easy.reset(curl_easy_init());
+  CURL* handle = handle_->easy.get();
   if (!handle) throw HttpTransportError("HTTP client could not start");
+  curl_easy_reset(handle);
   const auto headers = headerList(request);
   HttpResponse response;
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  setOptions(handle.get(), request, headers.get(), &response.body, errorBuffer);
+  setOptions(handle, request, headers.get(), &response, errorBuffer);
 
-  const CURLcode result = curl_easy_perform(handle.get());
+  const CURLcode result = curl_easy_perform(handle);
+  // The handle must not keep pointers to this call's buffers.
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
   if (result != CURLE_OK) {
     const std::string detail = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
     throw HttpTransportError(request.method + " " + addressForMessages(request.url) + ": " + detail);
   }
-  curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &response.status);
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
   return response;
 }
+
+HttpResponse sendHttpRequest(const HttpRequest& request) { return HttpSession().send(request); }
 
 }  // namespace brivane

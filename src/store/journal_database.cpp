@@ -4,6 +4,8 @@
 #include <functional>
 #include <variant>
 
+#include <sqlite3.h>
+
 #include "common/json_text.hpp"
 #include "common/lower_case.hpp"
 #include "store/journal_schema.hpp"
@@ -217,6 +219,24 @@ bool eraseAll(List& list, const Value& value) {
   return list.size() != before;
 }
 
+// Deletes the entry, its photos, its tag keys and its sync bookkeeping; true when it was stored.
+bool removeEntry(SqliteConnection& db, const std::string& id) {
+  db.prepare("DELETE FROM photos WHERE entryId = ?1").bind(1, id).run();
+  db.prepare("DELETE FROM entry_tags WHERE entryId = ?1").bind(1, id).run();
+  db.prepare("DELETE FROM entries WHERE id = ?1").bind(1, id).run();
+  const bool removed = sqlite3_changes(db.handle()) > 0;
+  db.prepare("DELETE FROM sync_entries WHERE id = ?1").bind(1, id).run();
+  return removed;
+}
+
+void putSyncRecord(SqliteConnection& db, const std::string& id, const SyncRecord& record) {
+  db.prepare("INSERT OR REPLACE INTO sync_entries (id, remoteTag, dateModified) VALUES (?1, ?2, ?3)")
+      .bind(1, id)
+      .bind(2, record.remoteTag)
+      .bind(3, record.dateModified)
+      .run();
+}
+
 }  // namespace
 
 JournalDatabase::JournalDatabase(std::filesystem::path file) : file_(std::move(file)) {}
@@ -285,9 +305,9 @@ void JournalDatabase::saveEntry(const Entry& entry) {
 void JournalDatabase::deleteEntry(const std::string& id) {
   withConnection([&](SqliteConnection& db) {
     Transaction transaction(db);
-    db.prepare("DELETE FROM photos WHERE entryId = ?1").bind(1, id).run();
-    db.prepare("DELETE FROM entry_tags WHERE entryId = ?1").bind(1, id).run();
-    db.prepare("DELETE FROM entries WHERE id = ?1").bind(1, id).run();
+    if (removeEntry(db, id)) {
+      db.prepare("INSERT OR IGNORE INTO deleted_entries (id) VALUES (?1)").bind(1, id).run();
+    }
     transaction.commit();
   });
 }
@@ -443,6 +463,93 @@ ExportData JournalDatabase::exportAll() {
     data.tags = selectTags(db, "id");
     snapshot.commit();
     return data;
+  });
+}
+
+void JournalDatabase::compact() {
+  withConnection([&](SqliteConnection& db) {
+    db.exec("VACUUM");
+    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  });
+}
+
+std::vector<std::string> JournalDatabase::pendingDeletions() {
+  return withConnection([&](SqliteConnection& db) {
+    Statement statement = db.prepare("SELECT id FROM deleted_entries ORDER BY rowid");
+    std::vector<std::string> ids;
+    while (statement.step()) ids.emplace_back(statement.text(0));
+    return ids;
+  });
+}
+
+void JournalDatabase::recordDeletion(const std::string& id) {
+  withConnection([&](SqliteConnection& db) {
+    db.prepare("INSERT OR IGNORE INTO deleted_entries (id) VALUES (?1)").bind(1, id).run();
+  });
+}
+
+void JournalDatabase::forgetDeletions(const std::vector<std::string>& ids) {
+  withConnection([&](SqliteConnection& db) {
+    Transaction transaction(db);
+    for (const std::string& id : ids) {
+      db.prepare("DELETE FROM deleted_entries WHERE id = ?1").bind(1, id).run();
+      db.prepare("DELETE FROM sync_entries WHERE id = ?1").bind(1, id).run();
+    }
+    transaction.commit();
+  });
+}
+
+std::map<std::string, SyncRecord> JournalDatabase::syncRecords() {
+  return withConnection([&](SqliteConnection& db) {
+    Statement statement = db.prepare("SELECT id, remoteTag, dateModified FROM sync_entries");
+    std::map<std::string, SyncRecord> records;
+    while (statement.step()) {
+      records.emplace(std::string(statement.text(0)),
+                      SyncRecord{.remoteTag = std::string(statement.text(1)), .dateModified = statement.integer(2)});
+    }
+    return records;
+  });
+}
+
+void JournalDatabase::setSyncRecord(const std::string& id, const SyncRecord& record) {
+  withConnection([&](SqliteConnection& db) { putSyncRecord(db, id, record); });
+}
+
+bool JournalDatabase::saveSyncedEntry(const Entry& entry, const SyncRecord& record, std::optional<TimeMs> replacing) {
+  return withConnection([&](SqliteConnection& db) {
+    Transaction transaction(db);
+    Statement stored = db.prepare("SELECT dateModified FROM entries WHERE id = ?1");
+    stored.bind(1, entry.id);
+    const std::optional<TimeMs> current = stored.step() ? std::optional<TimeMs>(stored.integer(0)) : std::nullopt;
+    if (current != replacing) return false;
+    putEntry(db, entry);
+    putSyncRecord(db, entry.id, record);
+    transaction.commit();
+    return true;
+  });
+}
+
+void JournalDatabase::deleteSyncedEntry(const std::string& id) {
+  withConnection([&](SqliteConnection& db) {
+    Transaction transaction(db);
+    removeEntry(db, id);
+    db.prepare("DELETE FROM deleted_entries WHERE id = ?1").bind(1, id).run();
+    transaction.commit();
+  });
+}
+
+std::optional<std::string> JournalDatabase::syncValue(const std::string& name) {
+  return withConnection([&](SqliteConnection& db) -> std::optional<std::string> {
+    Statement statement = db.prepare("SELECT value FROM sync_values WHERE name = ?1");
+    statement.bind(1, name);
+    if (!statement.step()) return std::nullopt;
+    return std::string(statement.text(0));
+  });
+}
+
+void JournalDatabase::setSyncValue(const std::string& name, const std::string& value) {
+  withConnection([&](SqliteConnection& db) {
+    db.prepare("INSERT OR REPLACE INTO sync_values (name, value) VALUES (?1, ?2)").bind(1, name).bind(2, value).run();
   });
 }
 

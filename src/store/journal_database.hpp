@@ -6,6 +6,7 @@
 // Opened by the first operation and closed when the object goes.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,7 +46,8 @@ class JournalDatabase {
   // Local time; see localDayRange.
   std::vector<Entry> getEntriesByDate(int year, std::optional<int> month = {}, std::optional<int> day = {});
   void saveEntry(const Entry& entry);
-  // The entry and every photo whose entryId is the entry.
+  // The entry and every photo whose entryId is the entry. A deleted entry's id is recorded, in the
+  // same transaction, for the next sync run to report to the server (sync configured or not).
   void deleteEntry(const std::string& id);
 
   std::vector<Folder> getFolders();
@@ -76,6 +78,29 @@ class JournalDatabase {
 
   // Every entry, folder and tag, each list by ascending id, read as one snapshot.
   ExportData exportAll();
+
+  // Rewrites the file without its freed pages and empties the write-ahead log, so that nothing
+  // deleted or replaced (such as a password moved out of the settings) lingers in the files.
+  void compact();
+
+  // The sync's bookkeeping (see SyncRecord).
+  // Ids deleted here and not yet reported to the server, in the order recorded.
+  std::vector<std::string> pendingDeletions();
+  // Records an id as deleted for the next run, whether or not the entry is stored here.
+  void recordDeletion(const std::string& id);
+  // The ids reported to the server: no longer pending, and without bookkeeping.
+  void forgetDeletions(const std::vector<std::string>& ids);
+  std::map<std::string, SyncRecord> syncRecords();
+  void setSyncRecord(const std::string& id, const SyncRecord& record);
+  // Stores an entry received from the server together with its bookkeeping, unless the stored
+  // entry is no longer the one the caller saw: `replacing` is that entry's dateModified (none: no
+  // entry was stored). An entry edited meanwhile is kept and false returned.
+  bool saveSyncedEntry(const Entry& entry, const SyncRecord& record, std::optional<TimeMs> replacing);
+  // Deletes an entry (with its photos) that the server reports deleted: nothing is recorded for
+  // the server, the bookkeeping goes.
+  void deleteSyncedEntry(const std::string& id);
+  std::optional<std::string> syncValue(const std::string& name);
+  void setSyncValue(const std::string& name, const std::string& value);
 
  private:
   template <typename Work>

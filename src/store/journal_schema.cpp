@@ -64,6 +64,26 @@ CREATE TABLE settings (
 );
 )sql";
 
+// The sync's bookkeeping, beside the journal so that a change and its bookkeeping commit together.
+// Created on every opening, so that a journal written before them gains them.
+// deleted_entries: ids deleted here and not yet reported to the server. sync_entries: per entry,
+// what the last exchange with the server saw (the file's ETag, or its getlastmodified text when
+// the server gives no ETag; and the entry's dateModified). sync_values: the engine's own values.
+constexpr const char* kSyncSchema = R"sql(
+CREATE TABLE IF NOT EXISTS deleted_entries (
+  id TEXT NOT NULL PRIMARY KEY
+);
+CREATE TABLE IF NOT EXISTS sync_entries (
+  id TEXT NOT NULL PRIMARY KEY,
+  remoteTag TEXT NOT NULL,
+  dateModified INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sync_values (
+  name TEXT NOT NULL PRIMARY KEY,
+  value TEXT NOT NULL
+);
+)sql";
+
 // brivane_lower_contains(text, loweredNeedle): the getEntries query filter's test.
 void lowerContains(sqlite3_context* context, int, sqlite3_value** arguments) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
@@ -110,6 +130,7 @@ void prepareJournalConnection(SqliteConnection& connection) {
                              " is not known to this program (it knows version " +
                              std::to_string(kJournalSchemaVersion) + ")");
   }
+  connection.exec(kSyncSchema);
   transaction.commit();
 }
 

@@ -111,6 +111,13 @@ struct EntryFilter {
   std::optional<TimeMs> dateTo;
 };
 
+// What the last exchange of an entry with the sync server saw.
+struct SyncRecord {
+  std::string remoteTag;  // the file's ETag, or its getlastmodified text without one; empty: unknown
+  TimeMs dateModified = 0;  // the entry's dateModified as exchanged
+  bool operator==(const SyncRecord&) const = default;
+};
+
 struct ExportData {
   std::vector<Entry> entries;
   std::vector<Folder> folders;

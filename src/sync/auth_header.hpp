@@ -4,10 +4,11 @@
 
 namespace brivane::sync {
 
-// "Basic " and the Base64 form (with padding) of username ":" password, each character taken as
-// one ISO-8859-1 byte (é is 0xE9), as browsers send Basic credentials. Throws
-// CredentialsEncodingError, naming which of the two cannot be encoded but never its value,
-// when a character lies beyond U+00FF.
+// "Basic " and the Base64 form (with padding) of username ":" password as UTF-8 bytes
+// (RFC 7617, charset UTF-8): what Nextcloud and ownCloud compare the stored password with.
+// Throws CredentialsEncodingError, naming which of the two cannot be sent but never its value,
+// when a text is not valid UTF-8 or holds a control character (NUL, line breaks) that no
+// server can compare.
 std::string basicAuthHeader(std::string_view username, std::string_view password);
 
 }  // namespace brivane::sync

@@ -107,9 +107,12 @@ std::string decoded(std::string_view text, std::string_view what) {
   return *result;
 }
 
-double lastModifiedOf(pugi::xml_node response) {
-  const pugi::xml_node element = firstProperty(response, "getlastmodified");
-  const std::string text = element ? textOf(element) : std::string();
+std::string propertyText(pugi::xml_node response, std::string_view name) {
+  const pugi::xml_node element = firstProperty(response, name);
+  return element ? textOf(element) : std::string();
+}
+
+double lastModifiedOf(const std::string& text) {
   if (text.empty()) return 0;
   const auto time = parseHttpDate(text);
   return time ? static_cast<double>(*time) : std::numeric_limits<double>::quiet_NaN();
@@ -162,7 +165,9 @@ std::vector<RemoteItem> parseMultistatus(std::string_view text, std::string_view
     item.name = lastSegment(decoded(item.path, "l'adresse"));
     if (item.name == folder) continue;  // the listed folder itself
     item.isDirectory = isDirectoryOf(response);
-    item.lastModified = lastModifiedOf(response);
+    item.lastModifiedText = propertyText(response, "getlastmodified");
+    item.lastModified = lastModifiedOf(item.lastModifiedText);
+    item.etag = propertyText(response, "getetag");
     item.size = sizeOf(response);
     items.push_back(std::move(item));
   }

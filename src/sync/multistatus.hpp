@@ -18,6 +18,10 @@ struct RemoteItem {
   double lastModified = 0;
   // getcontentlength; 0 when the server gave none; none when its text is not a number.
   std::optional<std::int64_t> size = 0;
+  // getetag as the server wrote it (quotes kept); empty when the server gave none.
+  std::string etag;
+  // getlastmodified as the server wrote it; empty when the server gave none.
+  std::string lastModifiedText;
 };
 
 // The answer cannot be read as a listing: it is not well-formed XML, or an href holds a

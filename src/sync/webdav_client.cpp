@@ -18,6 +18,7 @@ constexpr const char* kListingBody =
     "    <displayname/>\n"
     "    <getlastmodified/>\n"
     "    <getcontentlength/>\n"
+    "    <getetag/>\n"
     "    <resourcetype/>\n"
     "  </prop>\n"
     "</propfind>";
@@ -55,12 +56,33 @@ bool accepts(const std::vector<long>& statuses, long status) {
   return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
 }
 
+// Each segment of a path percent-encoded; the slashes between segments kept.
+std::string encodedPath(std::string_view path) {
+  std::string encoded;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const auto slash = path.find('/', start);
+    const auto end = slash == std::string_view::npos ? path.size() : slash;
+    encoded += percentEncodeUriComponent(path.substr(start, end - start));
+    if (slash == std::string_view::npos) break;
+    encoded += '/';
+    start = slash + 1;
+  }
+  return encoded;
+}
+
+std::string asFolder(std::string url) {
+  if (url.empty() || url.back() != '/') url += '/';
+  return url;
+}
+
 }  // namespace
 
 WebDavClient::WebDavClient(WebDavConfig config, HttpTimeLimits limits)
     : config_(std::move(config)),
       limits_(limits),
-      rootPath_(withoutOneTrailingSlash(config_.baseUrl) + davPathFor(config_) + kFolderName) {}
+      rootPath_(withoutOneTrailingSlash(config_.baseUrl) + davPathFor(config_) + kFolderName),
+      session_(std::make_shared<HttpSession>()) {}
 
 std::string WebDavClient::authHeader() const { return basicAuthHeader(config_.username, config_.password); }
 
@@ -68,24 +90,31 @@ HttpResponse WebDavClient::send(const std::string& method, const std::string& ur
                                 std::vector<std::pair<std::string, std::string>> headers,
                                 std::optional<std::string> body) const {
   headers.insert(headers.begin(), {"Authorization", authHeader()});
-  return sendHttpRequest({method, url, std::move(headers), std::move(body), limits_});
+  return session_->send({method, url, std::move(headers), std::move(body), limits_});
 }
 
-HttpResponse WebDavClient::request(const std::string& method, const std::string& path,
-                                   const RequestOptions& options) const {
-  HttpResponse response = send(method, rootPath_ + path, options.headers, options.body);
+std::string WebDavClient::urlOf(const std::string& path) const { return rootPath_ + encodedPath(path); }
+
+HttpResponse WebDavClient::requestUrl(const std::string& method, const std::string& url, const std::string& path,
+                                      const RequestOptions& options) const {
+  HttpResponse response = send(method, url, options.headers, options.body);
   if (!accepts(options.expectStatus, response.status)) {
     throw WebDAVError(response.status, method, path, response.body);
   }
   return response;
 }
 
+HttpResponse WebDavClient::request(const std::string& method, const std::string& path,
+                                   const RequestOptions& options) const {
+  return requestUrl(method, urlOf(path), path, options);
+}
+
 void WebDavClient::mkdir(const std::string& path) const {
-  request("MKCOL", path, accepting({200, 201, 405}));
+  requestUrl("MKCOL", asFolder(urlOf(path)), path, accepting({200, 201, 405}));
 }
 
 void WebDavClient::mkdirRoot() const {
-  const HttpResponse response = send("MKCOL", rootPath_, {}, std::nullopt);
+  const HttpResponse response = send("MKCOL", asFolder(rootPath_), {}, std::nullopt);
   if (!accepts({200, 201, 405}, response.status)) throw WebDAVError(response.status, "MKCOL", "/", "");
 }
 
@@ -95,11 +124,12 @@ void WebDavClient::ensureStructure() const {
   mkdir("/photos");
 }
 
-void WebDavClient::putJSON(const std::string& path, const nlohmann::ordered_json& value) const {
-  request("PUT", path,
-          {.expectStatus = {200, 201, 204},
-           .headers = {{"Content-Type", "application/json; charset=utf-8"}},
-           .body = writeJson(value, 2)});
+std::optional<std::string> WebDavClient::putJSON(const std::string& path, const nlohmann::ordered_json& value,
+                                                 std::vector<std::pair<std::string, std::string>> conditions) const {
+  conditions.insert(conditions.begin(), {"Content-Type", "application/json; charset=utf-8"});
+  const HttpResponse response =
+      request("PUT", path, {.expectStatus = {200, 201, 204}, .headers = std::move(conditions), .body = writeJson(value, 2)});
+  return response.header("etag");
 }
 
 void WebDavClient::putBlob(const std::string& path, std::string_view bytes, std::string_view mediaType) const {
@@ -108,10 +138,16 @@ void WebDavClient::putBlob(const std::string& path, std::string_view bytes, std:
           {.expectStatus = {200, 201, 204}, .headers = {{"Content-Type", contentType}}, .body = std::string(bytes)});
 }
 
-std::optional<std::string> WebDavClient::getBlob(const std::string& path) const {
+std::optional<HttpResponse> WebDavClient::getFile(const std::string& path) const {
   HttpResponse response = request("GET", path, accepting({200, 404}));
   if (response.status == 404) return std::nullopt;
-  return std::move(response.body);
+  return response;
+}
+
+std::optional<std::string> WebDavClient::getBlob(const std::string& path) const {
+  std::optional<HttpResponse> response = getFile(path);
+  if (!response) return std::nullopt;
+  return std::move(response->body);
 }
 
 std::optional<nlohmann::ordered_json> WebDavClient::getJSON(const std::string& path) const {
@@ -125,12 +161,13 @@ void WebDavClient::deleteFile(const std::string& path) const {
 }
 
 std::vector<RemoteItem> WebDavClient::list(const std::string& path) const {
+  const std::string url = asFolder(urlOf(path));
   const HttpResponse response =
-      request("PROPFIND", path,
-              {.expectStatus = {207},
-               .headers = {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}},
-               .body = kListingBody});
-  return parseMultistatus(response.body, rootPath_ + path);
+      requestUrl("PROPFIND", url, path,
+                 {.expectStatus = {207},
+                  .headers = {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}},
+                  .body = kListingBody});
+  return parseMultistatus(response.body, url);
 }
 
 ConnectionTestResult connectionTestResultFor(long status) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +34,13 @@ struct RequestOptions {
 };
 
 // A client of the WebDAV protocol with HTTP Basic authentication, confined to the program's
-// folder "Brivane" on a Nextcloud or ownCloud server. Every operation is one blocking request;
-// the client holds no mutable state, so one client may serve several threads.
+// folder "Brivane" on a Nextcloud or ownCloud server. Every operation is one blocking request on
+// the client's one connection, kept open between requests; several threads may share a client
+// (their requests take turns).
+//
+// Paths are relative to the program's folder, begin with "/" and are written unencoded; each
+// segment is percent-encoded on its way to the server, so a name may hold a space, "#" or "?".
+// Folders are addressed with a final "/", as every server accepts and some require.
 //
 // Failures: WebDAVError when the server answers with a status the operation does not accept;
 // HttpTransportError when no answer comes; CredentialsEncodingError when the credentials
@@ -56,11 +62,16 @@ class WebDavClient {
   void mkdirRoot() const;
   void ensureStructure() const;  // the program's folder, then /entries, then /photos
   // The value as JSON indented by two spaces, UTF-8 unescaped, numbers as JavaScript writes them.
-  void putJSON(const std::string& path, const nlohmann::ordered_json& value) const;
+  // Returns the new file's ETag when the server gives one. conditions: headers such as
+  // If-Match or If-None-Match, so that a file changed meanwhile is never overwritten (412).
+  std::optional<std::string> putJSON(const std::string& path, const nlohmann::ordered_json& value,
+                                     std::vector<std::pair<std::string, std::string>> conditions = {}) const;
   // mediaType: the bytes' media type; application/octet-stream when empty.
   void putBlob(const std::string& path, std::string_view bytes, std::string_view mediaType = {}) const;
   std::optional<nlohmann::ordered_json> getJSON(const std::string& path) const;  // none on 404
   std::optional<std::string> getBlob(const std::string& path) const;            // none on 404
+  // The whole answer to a GET (body and headers, such as the ETag); none on 404.
+  std::optional<HttpResponse> getFile(const std::string& path) const;
   void deleteFile(const std::string& path) const;  // the DELETE operation; 404 (already gone) is no failure
   std::vector<RemoteItem> list(const std::string& path) const;
   // Checks the address and the credentials against the user's Nextcloud-style WebDAV root.
@@ -71,10 +82,14 @@ class WebDavClient {
   HttpResponse send(const std::string& method, const std::string& url,
                     std::vector<std::pair<std::string, std::string>> headers,
                     std::optional<std::string> body) const;
+  HttpResponse requestUrl(const std::string& method, const std::string& url, const std::string& path,
+                          const RequestOptions& options) const;
+  std::string urlOf(const std::string& path) const;
 
   WebDavConfig config_;
   HttpTimeLimits limits_;
   std::string rootPath_;
+  std::shared_ptr<HttpSession> session_;
 };
 
 // The connection test's verdict on an answer of the given status (0: an answer without one).

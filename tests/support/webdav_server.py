@@ -2,26 +2,30 @@
 """A WebDAV server for tests: Apache httpd with mod_dav on 127.0.0.1, laid out like Nextcloud.
 
 Usage: webdav_server.py [--user NAME:PASSWORD]... [--locked NAME:PASSWORD]...
-                        [--deny PATH]... [--full PATH]... [--moved PATH]... [--tls]
+                        [--deny PATH]... [--deny-listing PATH]... [--full PATH]... [--moved PATH]...
+                        [--tls]
 
 Everything lives in a fresh temporary folder: Apache's configuration, its logs, one password
 file and one data folder per user. Each user's folder is served, with Basic authentication for
 that user only, at /remote.php/dav/files/{NAME} (the name percent-encoded in requests, as
 clients write it); the legacy /remote.php/webdav serves the first user's folder. Under both
 paths, every --deny PATH (relative to the user's folder, such as Brivane/denied) is refused
-with 403, every --full PATH answers 507 with the body text QUOTA_TEXT, as a server whose
+with 403, every --deny-listing PATH refuses PROPFIND alone with 403, every --full PATH answers 507 with the body text QUOTA_TEXT, as a server whose
 quota is used up, and every --moved PATH redirects (302) to /elsewhere on the same server.
 A --locked user has a password but their folder is refused with 403, as a suspended account.
 The folders of unknown users answer 404. With --tls the server speaks HTTPS only, with a
 self-signed certificate that no client trusts.
 
-User names and passwords may hold any character of ISO-8859-1: Basic credentials are compared
-as ISO-8859-1 bytes, as browsers and the Brivane client send them.
+User names and passwords may hold any character: Basic credentials are compared as UTF-8
+bytes, as Nextcloud and ownCloud compare them and the Brivane client sends them. Connections
+are kept alive between requests, as on a production server.
 
 The script prints the base address (http://127.0.0.1:PORT, or https://) on one line once the server answers,
 then keeps it running until its standard input closes (the test that started it ended, even by
 a crash) or it gets SIGTERM or SIGINT; it then stops Apache by its process id and removes the
-temporary folder.
+temporary folder. Meanwhile it obeys commands read from its standard input, one a line, each
+answered by one line: "stop" stops Apache and keeps the data ("stopped"), "start" starts it
+again on the same port ("started"), "requests" answers the number of requests served so far.
 """
 import argparse
 import ctypes
@@ -64,6 +68,7 @@ def parse_arguments():
     parser.add_argument("--user", action="append", default=[], metavar="NAME:PASSWORD")
     parser.add_argument("--locked", action="append", default=[], metavar="NAME:PASSWORD")
     parser.add_argument("--deny", action="append", default=[], metavar="PATH")
+    parser.add_argument("--deny-listing", action="append", default=[], metavar="PATH")
     parser.add_argument("--full", action="append", default=[], metavar="PATH")
     parser.add_argument("--moved", action="append", default=[], metavar="PATH")
     parser.add_argument("--tls", action="store_true")
@@ -80,9 +85,9 @@ def quoted(text):
 
 
 def write_password_file(path, name, password):
-    # Credentials arrive as ISO-8859-1 bytes; the file must hold the same bytes.
-    subprocess.run([HTPASSWD, "-c", "-b", "-B", path.encode(), name.encode("latin-1"),
-                    password.encode("latin-1")], check=True, capture_output=True)
+    # Credentials arrive as UTF-8 bytes; the file must hold the same bytes.
+    subprocess.run([HTPASSWD, "-c", "-b", "-B", path.encode(), name.encode("utf-8"),
+                    password.encode("utf-8")], check=True, capture_output=True)
     os.chmod(path, 0o644)
 
 
@@ -104,6 +109,9 @@ def user_section(index, user, folder, password_file, arguments, scheme, port):
         for path in denied:
             location = url_path + ("/" + path if path else "")
             lines += [f"<Location {quoted(location)}>", "  Require all denied", "</Location>"]
+        for path in arguments.deny_listing:
+            lines += [f"<Location {quoted(url_path + '/' + path)}>", "  <Limit PROPFIND>", "    Require all denied",
+                      "  </Limit>", "</Location>"]
         for path in arguments.full:
             lines.append(f"Redirect 507 {quoted(url_path + '/' + path)}")
         for path in arguments.moved:
@@ -130,6 +138,7 @@ def write_configuration(root, port, arguments):
         f"PidFile {quoted(root + '/run/httpd.pid')}",
         f"DefaultRuntimeDir {quoted(root + '/run')}",
         f"ErrorLog {quoted(root + '/logs/error.log')}",
+        f"CustomLog {quoted(root + '/logs/access.log')} \"%m %U %>s\"",
         "LogLevel warn",
     ]
     lines += [f"LoadModule {name}_module {MODULES}/mod_{name}.so" for name in MODULE_NAMES]
@@ -138,8 +147,8 @@ def write_configuration(root, port, arguments):
     if as_root:
         lines += [f"User {WORKER_USER}", f"Group {WORKER_USER}"]
     lines += [
-        "StartServers 1", "MinSpareServers 1", "MaxSpareServers 2", "MaxRequestWorkers 4",
-        "KeepAlive Off",
+        "StartServers 2", "MinSpareServers 2", "MaxSpareServers 4", "MaxRequestWorkers 8",
+        "KeepAlive On", "MaxKeepAliveRequests 0", "KeepAliveTimeout 15",
         f"DavLockDB {quoted(root + '/run/davlock')}",
         f"DocumentRoot {quoted(root + '/empty')}",
         "<Directory />", "  Require all denied", "</Directory>",
@@ -192,6 +201,23 @@ def answers(base_address):
         return False
 
 
+def run_apache(root, base_address):
+    """Starts Apache with the written configuration; None when it does not answer."""
+    with open(root + "/logs/startup.log", "ab") as startup_log:
+        apache = subprocess.Popen([APACHE, "-f", root + "/httpd.conf", "-DFOREGROUND"],
+                                  stdin=subprocess.DEVNULL, stdout=startup_log,
+                                  stderr=subprocess.STDOUT, preexec_fn=stop_with_parent,
+                                  # Apache signals its whole process group when it stops.
+                                  start_new_session=True)
+    deadline = time.monotonic() + 30
+    while apache.poll() is None and time.monotonic() < deadline:
+        if answers(base_address):
+            return apache
+        time.sleep(0.05)
+    stop_apache(apache)
+    return None
+
+
 def start_apache(root, arguments):
     """Starts Apache on a free port (another one when that port was taken meanwhile)."""
     for _ in range(10):
@@ -199,18 +225,9 @@ def start_apache(root, arguments):
             shutil.rmtree(f"{root}/{folder}", ignore_errors=True)
             os.makedirs(f"{root}/{folder}")
         base_address = write_configuration(root, free_port(), arguments)
-        with open(root + "/logs/startup.log", "wb") as startup_log:
-            apache = subprocess.Popen([APACHE, "-f", root + "/httpd.conf", "-DFOREGROUND"],
-                                      stdin=subprocess.DEVNULL, stdout=startup_log,
-                                      stderr=subprocess.STDOUT, preexec_fn=stop_with_parent,
-                                      # Apache signals its whole process group when it stops.
-                                      start_new_session=True)
-        deadline = time.monotonic() + 30
-        while apache.poll() is None and time.monotonic() < deadline:
-            if answers(base_address):
-                return apache, base_address
-            time.sleep(0.05)
-        stop_apache(apache)
+        apache = run_apache(root, base_address)
+        if apache is not None:
+            return apache, base_address
         logs = read_logs(root)
         if "Address already in use" not in logs:
             raise RuntimeError("Apache did not start:\n" + logs)
@@ -249,8 +266,21 @@ def main():
     try:
         apache, base_address = start_apache(root, arguments)
         print(base_address, flush=True)
-        while sys.stdin.buffer.read(65536):
-            pass
+        for line in sys.stdin:
+            command = line.strip()
+            if command == "stop":
+                stop_apache(apache)
+                print("stopped", flush=True)
+            elif command == "start":
+                apache = run_apache(root, base_address) or apache
+                print("started" if apache.poll() is None else "failed", flush=True)
+            elif command == "requests":
+                try:
+                    with open(root + "/logs/access.log", encoding="utf-8", errors="replace") as log:
+                        count = sum(1 for entry in log if not entry.startswith("GET / "))
+                except FileNotFoundError:
+                    count = 0
+                print(count, flush=True)
     except KeyboardInterrupt:
         pass
     finally:

@@ -32,8 +32,8 @@ void closeIfOpen(int& fd) {
   fd = -1;
 }
 
-// The first line the script prints, or the empty text when it ends or stays silent.
-std::string readFirstLine(int fd) {
+// The next line the script prints, or the empty text when it ends or stays silent.
+std::string readLine(int fd) {
   std::string line;
   char c;
   pollfd waiting{fd, POLLIN, 0};
@@ -71,8 +71,8 @@ WebDavTestServer::WebDavTestServer(const std::vector<std::string>& arguments) {
     pid_ = -1;
     throw std::runtime_error("could not start " + script);
   }
-  baseUrl_ = readFirstLine(output.read);
-  closeIfOpen(output.read);
+  answers_ = output.read;
+  baseUrl_ = readLine(answers_);
   if (baseUrl_.rfind("http", 0) != 0) {
     stop();
     throw std::runtime_error("the WebDAV test server did not start (see its messages above)");
@@ -81,8 +81,27 @@ WebDavTestServer::WebDavTestServer(const std::vector<std::string>& arguments) {
 
 WebDavTestServer::~WebDavTestServer() { stop(); }
 
+std::string WebDavTestServer::command(const std::string& line) {
+  const std::string text = line + "\n";
+  if (write(lifeline_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    throw std::runtime_error("the WebDAV test server does not take the command " + line);
+  }
+  return readLine(answers_);
+}
+
+void WebDavTestServer::stopServing() {
+  if (command("stop") != "stopped") throw std::runtime_error("the WebDAV test server did not stop");
+}
+
+void WebDavTestServer::startServing() {
+  if (command("start") != "started") throw std::runtime_error("the WebDAV test server did not start again");
+}
+
+int WebDavTestServer::requestCount() { return std::stoi(command("requests")); }
+
 void WebDavTestServer::stop() {
   closeIfOpen(lifeline_);
+  closeIfOpen(answers_);
   if (pid_ > 0) {
     int status;
     waitpid(pid_, &status, 0);

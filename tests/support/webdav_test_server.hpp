@@ -20,11 +20,20 @@ class WebDavTestServer {
   // Such as http://127.0.0.1:41234, without a final "/".
   const std::string& baseUrl() const { return baseUrl_; }
 
+  // Stops Apache, keeping the users' folders: the server is unreachable until startServing.
+  void stopServing();
+  // Starts Apache again on the same address.
+  void startServing();
+  // The number of requests Apache has answered since it first started.
+  int requestCount();
+
  private:
   void stop();
+  std::string command(const std::string& line);
 
   pid_t pid_ = -1;
-  int lifeline_ = -1;  // the write end of the script's standard input
+  int lifeline_ = -1;  // the write end of the script's standard input, where commands go
+  int answers_ = -1;   // the read end of its standard output, where answers come
   std::string baseUrl_;
 };
 

@@ -7,17 +7,19 @@
 namespace brivane::sync {
 namespace {
 
-TEST(AuthHeader, EncodesIso88591BytesInBase64WithPadding) {
+TEST(AuthHeader, EncodesUtf8BytesInBase64WithPadding) {
   struct Case {
     std::string username, password, header;
   };
   const Case cases[] = {
       {"alice", "secret", "Basic YWxpY2U6c2VjcmV0"},
-      {"José Dupont", "pâté", "Basic Sm9z6SBEdXBvbnQ6cOJ06Q=="},  // é is the one byte 0xE9
+      {"José Dupont", "pâté", "Basic Sm9zw6kgRHVwb250OnDDonTDqQ=="},  // é is the two bytes C3 A9
       {"", "", "Basic Og=="},
       {"a", "", "Basic YTo="},
       {"ab", "", "Basic YWI6"},
-      {"ÿ", "ÿ", "Basic /zr/"},  // U+00FF, the last character that can be sent
+      {"ÿ", "ÿ", "Basic w786w78="},
+      {"alice", "prix en €uros", "Basic YWxpY2U6cHJpeCBlbiDigqx1cm9z"},  // beyond Latin-1
+      {"日本", "secret", "Basic 5pel5pysOnNlY3JldA=="},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(basicAuthHeader(c.username, c.password), c.header) << c.username << ":" << c.password;
@@ -26,9 +28,9 @@ TEST(AuthHeader, EncodesIso88591BytesInBase64WithPadding) {
   }
 }
 
-TEST(AuthHeader, RefusesCharactersBeyondLatin1WithoutShowingThem) {
+TEST(AuthHeader, RefusesControlCharactersAndBrokenUtf8WithoutShowingThem) {
   const std::pair<std::string, std::string> cases[] = {
-      {"alice", "prix en €uros"}, {"日本", "secret"}, {"alice", "emoji 🙂"}, {"alice", std::string("a\0b", 3)}};
+      {"alice", "ligne\ncoupée"}, {"a\xff" "b", "secret"}, {"alice", "\xc3("}, {"alice", std::string("a\0b", 3)}};
   for (const auto& [username, password] : cases) {
     try {
       basicAuthHeader(username, password);

@@ -98,7 +98,7 @@ TEST_F(WebDavClientTest, ListsFoldersAndFilesWithNamesSizesAndDates) {
   client.ensureStructure();
   const double before = nowMs();
   client.putJSON("/entries/a.json", {{"id", "a"}});
-  client.putBlob("/entries/%C3%A9t%C3%A9%202025.bin", "12345");
+  client.putBlob("/entries/été 2025.bin", "12345");
   client.mkdir("/entries/archives");
   const double after = nowMs();
 
@@ -133,6 +133,48 @@ TEST_F(WebDavClientTest, WorksForAUserNameWithASpaceAndAnAccent) {
   const auto items = client.list("/entries");
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].name, "j.json");
+}
+
+TEST_F(WebDavClientTest, NamesWithReservedCharactersTravelAsOneSegment) {
+  const WebDavClient client = clientFor(kJean);
+  client.ensureStructure();
+  const std::string name = "a b#c?d%e+é.json";
+  client.putJSON("/entries/" + name, {{"n", 1}});
+
+  EXPECT_EQ(client.getJSON("/entries/" + name), nlohmann::ordered_json({{"n", 1}}));
+  const auto items = client.list("/entries");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].name, name);
+  client.deleteFile("/entries/" + name);
+  EXPECT_TRUE(client.list("/entries").empty());
+}
+
+TEST_F(WebDavClientTest, AcceptsAPasswordBeyondLatin1) {
+  const WebDavClient client = clientFor(kEuro);
+  client.ensureStructure();
+  EXPECT_TRUE(client.testConnection().ok);
+  EXPECT_NO_THROW(client.list(""));
+}
+
+TEST_F(WebDavClientTest, ReportsTheFileVersionAndHonoursConditions) {
+  const WebDavClient client = clientFor(kJean);
+  client.ensureStructure();
+  const std::optional<std::string> first = client.putJSON("/entries/v.json", 1, {{"If-None-Match", "*"}});
+  const auto listed = client.list("/entries");
+  ASSERT_EQ(listed.size(), 1u);
+  ASSERT_FALSE(listed[0].etag.empty());
+  if (first) {
+    EXPECT_EQ(*first, listed[0].etag);
+  }
+  const std::optional<HttpResponse> file = client.getFile("/entries/v.json");
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->header("etag"));
+
+  // Creating over an existing file, or replacing a version that is no longer there, is refused.
+  EXPECT_EQ(webdavErrorOf([&] { client.putJSON("/entries/v.json", 2, {{"If-None-Match", "*"}}); }).status(), 412);
+  EXPECT_EQ(webdavErrorOf([&] { client.putJSON("/entries/v.json", 4, {{"If-Match", "\"autre-version\""}}); }).status(),
+            412);
+  EXPECT_EQ(client.getJSON("/entries/v.json"), nlohmann::ordered_json(1));
 }
 
 TEST_F(WebDavClientTest, ReachesTheUsersFolderThroughTheLegacyPath) {

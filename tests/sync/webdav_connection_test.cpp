@@ -49,11 +49,12 @@ TEST_F(WebDavConnectionTest, ReportsEachOutcome) {
       {"refused connection", {refusing.address(), kJean.name, kJean.password, {}}, {false, kUnreachable}},
       {"unreadable address", {"http://[::1", kJean.name, kJean.password, {}}, {false, kUnreachable}},
       {"another protocol", {"ftp://127.0.0.1", kJean.name, kJean.password, {}}, {false, kUnreachable}},
+      {"password beyond Latin-1", {baseUrl(), kEuro.name, kEuro.password, {}}, {true, {}}},
       // Fails before anything is sent: otherwise the refused connection would show.
-      {"password beyond Latin-1",
-       {refusing.address(), kJean.name, "€", {}},
+      {"control character in the password",
+       {refusing.address(), kJean.name, "a\nb", {}},
        {false, "InvalidCharacterError: Le mot de passe contient un caractère que l'authentification du serveur ne "
-               "peut pas transmettre (seuls les caractères ISO-8859-1 sont permis)"}},
+               "peut pas transmettre (caractère de contrôle ou texte non UTF-8)"}},
   };
   for (const auto& c : cases) {
     const ConnectionTestResult result = WebDavClient(c.config).testConnection();

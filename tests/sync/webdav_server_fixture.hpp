@@ -16,7 +16,8 @@ struct Account {
 };
 
 inline const Account kJean{"jean dupont", "s3cret mot"};
-inline const Account kJose{"José Dupont", "pâté"};   // a space and accents, sent as ISO-8859-1
+inline const Account kJose{"José Dupont", "pâté"};   // a space and accents, sent as UTF-8
+inline const Account kEuro{"Zoë", "prix: 5 € ö"};    // characters beyond ISO-8859-1
 inline const Account kLocked{"suspendu", "verrou"};  // the server refuses their folder with 403
 
 // Under each user's Brivane folder, the server refuses /denied with 403, answers /full with 507
@@ -28,7 +29,7 @@ class WebDavServerTest : public ::testing::Test {
   static void SetUpTestSuite() {
     try {
       server_ = std::make_unique<test_support::WebDavTestServer>(std::vector<std::string>{
-          "--user", kJean.name + ":" + kJean.password, "--user", kJose.name + ":" + kJose.password,
+          "--user", kJean.name + ":" + kJean.password, "--user", kJose.name + ":" + kJose.password, "--user", kEuro.name + ":" + kEuro.password,
           "--locked", kLocked.name + ":" + kLocked.password, "--deny", "Brivane/denied", "--full", "Brivane/full",
           "--moved", "Brivane/moved"});
     } catch (const std::exception& error) {

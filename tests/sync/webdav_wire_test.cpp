@@ -13,8 +13,8 @@ namespace {
 
 using test_support::CaptureHttpServer;
 
-// José Dupont:pâté as ISO-8859-1 bytes, in Base64.
-constexpr const char* kAuthorization = "Basic Sm9z6SBEdXBvbnQ6cOJ06Q==";
+// José Dupont:pâté as UTF-8 bytes, in Base64.
+constexpr const char* kAuthorization = "Basic Sm9zw6kgRHVwb250OnDDonTDqQ==";
 constexpr const char* kUserRoot = "/remote.php/dav/files/Jos%C3%A9%20Dupont";
 
 WebDavClient clientOf(const CaptureHttpServer& server, HttpTimeLimits limits = {}) {
@@ -36,9 +36,9 @@ TEST(WebDavWire, EachOperationSendsItsMethodTargetHeadersAndBody) {
   const std::string root = std::string(kUserRoot) + "/Brivane";
   const Case cases[] = {
       {"mkdirRoot", [](auto& c) { c.mkdirRoot(); }, CaptureHttpServer::answer("201 Created"),
-       "MKCOL " + root + " HTTP/1.1", {{"Content-Type", std::nullopt}, {"Depth", std::nullopt}}, ""},
+       "MKCOL " + root + "/ HTTP/1.1", {{"Content-Type", std::nullopt}, {"Depth", std::nullopt}}, ""},
       {"mkdir", [](auto& c) { c.mkdir("/entries"); }, CaptureHttpServer::answer("405 Method Not Allowed"),
-       "MKCOL " + root + "/entries HTTP/1.1", {{"Content-Type", std::nullopt}}, ""},
+       "MKCOL " + root + "/entries/ HTTP/1.1", {{"Content-Type", std::nullopt}}, ""},
       {"putJSON",
        [](auto& c) { c.putJSON("/_metadata.json", {{"lastSync", 1}, {"deleted", {"é"}}, {"lat", 48.8566}, {"temp", 21.0}}); },
        CaptureHttpServer::answer("201 Created"), "PUT " + root + "/_metadata.json HTTP/1.1",
@@ -49,14 +49,19 @@ TEST(WebDavWire, EachOperationSendsItsMethodTargetHeadersAndBody) {
        {{"Content-Type", "image/webp"}}, std::string("RIFF\0\xff", 6)},
       {"putBlob untyped", [](auto& c) { c.putBlob("/x.bin", "x"); }, ok, "PUT " + root + "/x.bin HTTP/1.1",
        {{"Content-Type", "application/octet-stream"}}, "x"},
+      {"conditional putJSON", [](auto& c) { c.putJSON("/e.json", 1, {{"If-Match", "\"abc\""}}); }, ok,
+       "PUT " + root + "/e.json HTTP/1.1", {{"If-Match", "\"abc\""}}, "1"},
+      // Each segment escaped: a space, "#", "?", "%" and accents reach the server as one name.
+      {"segments escaped", [](auto& c) { c.getBlob("/dossier 1/a#b?c%d é.json"); }, ok,
+       "GET " + root + "/dossier%201/a%23b%3Fc%25d%20%C3%A9.json HTTP/1.1", {}, ""},
       {"getJSON", [](auto& c) { c.getJSON("/_metadata.json"); }, CaptureHttpServer::answer("404 Not Found"),
        "GET " + root + "/_metadata.json HTTP/1.1", {}, ""},
       {"delete", [](auto& c) { c.deleteFile("/entries/e.json"); }, CaptureHttpServer::answer("204 No Content"),
        "DELETE " + root + "/entries/e.json HTTP/1.1", {}, ""},
-      {"list", [](auto& c) { c.list("/entries"); }, emptyListing, "PROPFIND " + root + "/entries HTTP/1.1",
+      {"list", [](auto& c) { c.list("/entries"); }, emptyListing, "PROPFIND " + root + "/entries/ HTTP/1.1",
        {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}},
        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<propfind xmlns=\"DAV:\">\n  <prop>\n    <displayname/>\n"
-       "    <getlastmodified/>\n    <getcontentlength/>\n    <resourcetype/>\n  </prop>\n</propfind>"},
+       "    <getlastmodified/>\n    <getcontentlength/>\n    <getetag/>\n    <resourcetype/>\n  </prop>\n</propfind>"},
       {"testConnection", [](auto& c) { EXPECT_TRUE(c.testConnection().ok); }, emptyListing,
        "PROPFIND " + std::string(kUserRoot) + " HTTP/1.1", {{"Depth", "0"}, {"Content-Type", "application/xml"}},
        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<propfind xmlns=\"DAV:\"><prop><displayname/></prop></propfind>"},
@@ -83,9 +88,9 @@ TEST(WebDavWire, EnsureStructureCreatesTheThreeFoldersInOrder) {
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 3u);
   const std::string root = std::string(kUserRoot) + "/Brivane";
-  EXPECT_EQ(requests[0].line, "MKCOL " + root + " HTTP/1.1");
-  EXPECT_EQ(requests[1].line, "MKCOL " + root + "/entries HTTP/1.1");
-  EXPECT_EQ(requests[2].line, "MKCOL " + root + "/photos HTTP/1.1");
+  EXPECT_EQ(requests[0].line, "MKCOL " + root + "/ HTTP/1.1");
+  EXPECT_EQ(requests[1].line, "MKCOL " + root + "/entries/ HTTP/1.1");
+  EXPECT_EQ(requests[2].line, "MKCOL " + root + "/photos/ HTTP/1.1");
 }
 
 TEST(WebDavWire, ARefusalKeepsItsBodyAsUtf8Text) {

@@ -1,0 +1,187 @@
+#include "sync/sync_engine.hpp"
+
+#include "sync/sync_account.hpp"
+#include "sync/sync_error_text.hpp"
+
+namespace brivane::sync {
+namespace {
+
+constexpr const char* kLastSyncValue = "lastSync";
+constexpr const char* kNotConfigured = "Synchronisation non configurée";
+
+struct StopRequested : std::runtime_error {
+  StopRequested() : std::runtime_error("Synchronisation interrompue : l'application se ferme") {}
+};
+
+std::string joined(const std::vector<std::string>& parts, const char* separator) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : separator) + part;
+  return text;
+}
+
+}  // namespace
+
+std::string successDetails(const SyncOutcome& outcome) {
+  std::string text = "Synchronisé — " + std::to_string(outcome.uploadedEntries) + " entrée(s) uploadée(s), " +
+                     std::to_string(outcome.uploadedPhotos) + " photo(s)";
+  if (outcome.conflicts > 0) {
+    text += ", " + std::to_string(outcome.conflicts) +
+            " conflit(s) : les deux versions sont gardées (copie du serveur titrée « (conflit) »)";
+  }
+  return text;
+}
+
+SyncEngine::SyncEngine(store::JournalDatabase& journal, SyncEngineOptions options)
+    : journal_(journal), options_(std::move(options)) {
+  if (const auto lastSync = journal_.syncValue(kLastSyncValue)) state_.lastSync = std::stoll(*lastSync);
+}
+
+SyncState SyncEngine::syncState() const {
+  const std::lock_guard lock(mutex_);
+  SyncState state = state_;
+  if (state.status == "success" && successAt_ && options_.steadyNow() - *successAt_ >= options_.successShownFor) {
+    state.status = "idle";
+    state.progress = 0;
+    state.details.clear();
+  }
+  return state;
+}
+
+bool SyncEngine::claimRun() {
+  const std::lock_guard lock(mutex_);
+  if (running_) return false;
+  running_ = true;
+  successAt_.reset();  // a pending return to idle never overwrites this run's state
+  return true;
+}
+
+bool SyncEngine::sync(JobContext* job) {
+  if (!claimRun()) return false;
+  runClaimed(job);
+  return true;
+}
+
+std::string SyncEngine::startSync(JobRegistry& jobs) {
+  const std::lock_guard lock(mutex_);
+  if (running_) return runningJobId_;
+  running_ = true;
+  successAt_.reset();
+  runningJobId_ = jobs.start([this](JobContext& job) {
+    runClaimed(&job);
+    return nlohmann::ordered_json{{"syncState", toJson(syncState())}};
+  });
+  return runningJobId_;
+}
+
+std::shared_ptr<const WebDavClient> SyncEngine::client() {
+  const SyncAccount account = readSyncAccount(journal_, credentials_);
+  if (journal_.getSettings().syncProvider != "nextcloud" || account.url.empty() || account.username.empty() ||
+      account.password.empty()) {
+    return nullptr;
+  }
+  const std::lock_guard lock(mutex_);
+  if (!client_) {
+    client_ = std::make_shared<const WebDavClient>(
+        WebDavConfig{.baseUrl = account.url, .username = account.username, .password = account.password, .davPath = std::nullopt},
+        options_.limits);
+  }
+  return client_;
+}
+
+void SyncEngine::show(const std::function<void(SyncState&)>& change, JobContext* job) {
+  int progress = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    change(state_);
+    progress = state_.progress;
+  }
+  if (job) job->setProgress(progress);
+}
+
+void SyncEngine::runClaimed(JobContext* job) {
+  struct Release {
+    SyncEngine& engine;
+    ~Release() {
+      const std::lock_guard lock(engine.mutex_);
+      engine.running_ = false;
+      engine.runningJobId_.clear();
+    }
+  } release{*this};
+
+  const auto fail = [&](std::exception_ptr failure) {
+    show([&](SyncState& state) {
+      state.status = "error";
+      state.progress = 0;
+      state.error = syncErrorText(failure);
+    }, job);
+  };
+  std::shared_ptr<const WebDavClient> webdav;
+  try {
+    webdav = client();
+  } catch (...) {
+    fail(std::current_exception());
+    return;
+  }
+  if (!webdav) {
+    show([](SyncState& state) {
+      state.status = "error";
+      state.error = kNotConfigured;
+    }, job);
+    return;
+  }
+  show([](SyncState& state) {
+    state.status = "syncing";
+    state.progress = 0;
+    state.details = "Connexion…";
+    state.error.reset();
+  }, job);
+  try {
+    const SyncRunHooks hooks{
+        .show =
+            [&](const std::string& details, int progress) {
+              if (job && job->stopRequested()) throw StopRequested();
+              show([&](SyncState& state) {
+                state.details = details;
+                state.progress = progress;
+              }, job);
+            },
+        .now = options_.wallNow};
+    finish(runSync(journal_, *webdav, hooks), job);
+  } catch (...) {
+    fail(std::current_exception());
+  }
+}
+
+void SyncEngine::finish(const SyncOutcome& outcome, JobContext* job) {
+  if (!outcome.unreadableFiles.empty()) {
+    show([&](SyncState& state) {
+      state.status = "error";
+      state.progress = 0;
+      state.details = successDetails(outcome);
+      state.error = "Fichier(s) illisible(s) sur le serveur, laissé(s) de côté : " +
+                    joined(outcome.unreadableFiles, " ; ");
+    }, job);
+    return;
+  }
+  const std::int64_t now = options_.wallNow();
+  journal_.setSyncValue(kLastSyncValue, std::to_string(now));
+  show([&](SyncState& state) {
+    state.status = "success";
+    state.lastSync = now;
+    state.progress = 100;
+    state.details = successDetails(outcome);
+  }, job);
+  const std::lock_guard lock(mutex_);
+  successAt_ = options_.steadyNow();
+}
+
+ConnectionTestResult SyncEngine::testConnection(const WebDavConfig& config) { return WebDavClient(config).testConnection(); }
+
+void SyncEngine::markDeleted(const std::string& id) { journal_.recordDeletion(id); }
+
+void SyncEngine::resetClient() {
+  const std::lock_guard lock(mutex_);
+  client_.reset();
+}
+
+}  // namespace brivane::sync

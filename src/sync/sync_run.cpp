@@ -1,0 +1,422 @@
+#include "sync/sync_run.hpp"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_set>
+
+#include "common/json_text.hpp"
+#include "common/rounding.hpp"
+#include "store/generate_id.hpp"
+#include "store/record_json.hpp"
+#include "sync/sync_metadata.hpp"
+
+namespace brivane::sync {
+namespace {
+
+using store::Entry;
+using store::Json;
+using store::SyncRecord;
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+constexpr const char* kMetadataPath = "/_metadata.json";
+constexpr const char* kLibraryPath = "/_library.json";
+constexpr const char* kConflictSuffix = " (conflit)";
+constexpr int kMetadataAttempts = 3;
+// Bookkeeping of the library file in the store's sync values.
+constexpr const char* kLibraryTagValue = "libraryTag";
+constexpr const char* kLibraryTextValue = "libraryText";
+
+// A file's version as the server names it: its ETag, or its modification date when the server
+// gives no ETag (then only compared for equality, never with a clock). Empty: unknown.
+std::string versionOf(const RemoteItem& item) {
+  if (!item.etag.empty()) return item.etag;
+  return item.lastModifiedText.empty() ? std::string() : "date:" + item.lastModifiedText;
+}
+
+std::string versionOf(const HttpResponse& response, const std::string& listed) {
+  if (auto etag = response.header("etag")) return *etag;
+  if (auto date = response.header("last-modified")) return "date:" + *date;
+  return listed;
+}
+
+bool isWeak(const std::string& etag) { return etag.rfind("W/", 0) == 0; }
+
+// One version, whether the server calls it weak or not: Apache marks a file written within the
+// last second weak, and the same file strong a moment later.
+bool sameVersion(const std::string& a, const std::string& b) {
+  return !a.empty() && (isWeak(a) ? a.substr(2) : a) == (isWeak(b) ? b.substr(2) : b);
+}
+
+// Replace only the version we know; create only where nothing is. Without a strong ETag (which
+// If-Match compares) no condition.
+Headers replacing(const std::string& etag) {
+  if (etag.empty() || isWeak(etag) || etag.rfind("date:", 0) == 0) return {};
+  return {{"If-Match", etag}};
+}
+const Headers kCreating{{"If-None-Match", "*"}};
+
+bool isPreconditionFailure(const WebDAVError& error) { return error.status() == 412; }
+
+std::string entryPath(const std::string& fileName) { return "/entries/" + fileName; }
+
+// The id a listed file names: its name with the first ".json" removed.
+std::string idOfFile(const std::string& name) {
+  std::string id = name;
+  id.erase(id.find(".json"), 5);
+  return id;
+}
+
+bool endsWithJson(const std::string& name) {
+  return name.size() >= 5 && name.compare(name.size() - 5, 5, ".json") == 0;
+}
+
+// Files of a listing by name (the later of two with one name counts); folders left out.
+std::map<std::string, RemoteItem> filesByName(const std::vector<RemoteItem>& items) {
+  std::map<std::string, RemoteItem> files;
+  for (const RemoteItem& item : items) {
+    if (!item.isDirectory) files[item.name] = item;
+  }
+  return files;
+}
+
+bool hasFolder(const std::vector<RemoteItem>& items, const std::string& name) {
+  return std::any_of(items.begin(), items.end(),
+                     [&](const RemoteItem& item) { return item.isDirectory && item.name == name; });
+}
+
+// A file the run could not take in; the others go on.
+struct UnreadableFile : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Run {
+ public:
+  Run(store::JournalDatabase& journal, const WebDavClient& client, const SyncRunHooks& hooks)
+      : journal_(journal), client_(client), hooks_(hooks) {}
+
+  SyncOutcome run() {
+    hooks_.show("Initialisation de la structure…", 5);
+    prepareFolder();
+    readMetadata();
+
+    hooks_.show("Lecture des entrées locales…", 10);
+    local_ = journal_.exportAll();
+    records_ = journal_.syncRecords();
+    pending_ = journal_.pendingDeletions();
+    deleted_.insert(metadata_.deleted.begin(), metadata_.deleted.end());
+    deleted_.insert(pending_.begin(), pending_.end());
+
+    hooks_.show("Synchronisation des dossiers et tags…", 15);
+    syncLibrary();
+
+    const auto total = local_.entries.size();
+    hooks_.show("Upload des entrées (0/" + std::to_string(total) + ")…", 20);
+    listedOrder_ = client_.list("/entries");
+    listing_ = filesByName(listedOrder_);
+    uploadEntries();
+
+    hooks_.show("Vérification des entrées distantes…", 62);
+    downloadEntries();
+
+    hooks_.show("Propagation des suppressions…", 70);
+    applyRemoteDeletions();
+
+    hooks_.show("Synchronisation des photos…", 75);
+    uploadPhotos();
+
+    hooks_.show("Finalisation…", 95);
+    writeMetadata();
+    removeDeletedFiles();
+    store::SettingsChanges provider;
+    provider.syncProvider = std::optional<std::string>("nextcloud");
+    journal_.saveSettings(provider);
+    return outcome_;
+  }
+
+ private:
+  // The program's folder, then the two folders inside it when the folder's listing lacks them.
+  void prepareFolder() {
+    client_.mkdirRoot();
+    const std::vector<RemoteItem> top = client_.list("");
+    top_ = filesByName(top);
+    for (const char* folder : {"entries", "photos"}) {
+      if (!hasFolder(top, folder)) client_.mkdir(std::string("/") + folder);
+    }
+  }
+
+  void readMetadata() {
+    const std::optional<HttpResponse> file = client_.getFile(kMetadataPath);
+    if (!file) return;
+    metadata_ = metadataFromJson(Json::parse(file->body));
+    metadataTag_ = versionOf(*file, {});
+    metadataOnServer_ = true;
+  }
+
+  // Folders and tags of the server's library that this device lacks are added (a local record
+  // wins on the same id); then the library is written when it differs from what was exchanged.
+  void syncLibrary() {
+    const auto remote = top_.find("_library.json");
+    std::string remoteTag = remote == top_.end() ? std::string() : versionOf(remote->second);
+    const std::string knownTag = journal_.syncValue(kLibraryTagValue).value_or("");
+    std::optional<std::string> remoteText;
+    if (remote != top_.end() && !sameVersion(remoteTag, knownTag)) {
+      if (const std::optional<HttpResponse> file = client_.getFile(kLibraryPath)) {
+        remoteTag = versionOf(*file, remoteTag);
+        remoteText = file->body;
+        mergeLibrary(file->body);
+      }
+    }
+    const std::string text = writeJson(Json{{"folders", listJson(local_.folders)}, {"tags", listJson(local_.tags)}}, 2);
+    const bool serverHasIt = remoteText ? *remoteText == text
+                                        : sameVersion(remoteTag, knownTag) && journal_.syncValue(kLibraryTextValue) == text;
+    if (serverHasIt && !remoteTag.empty()) {
+      journal_.setSyncValue(kLibraryTagValue, remoteTag);
+      journal_.setSyncValue(kLibraryTextValue, text);
+      return;
+    }
+    try {
+      const std::optional<std::string> etag = client_.putJSON(
+          kLibraryPath, Json::parse(text), remote == top_.end() ? kCreating : replacing(remoteTag));
+      journal_.setSyncValue(kLibraryTagValue, etag.value_or(""));
+      journal_.setSyncValue(kLibraryTextValue, text);
+    } catch (const WebDAVError& error) {
+      if (!isPreconditionFailure(error)) throw;
+      // Written by another device meanwhile: merged at the next run.
+    }
+  }
+
+  template <typename Records>
+  static Json listJson(const Records& records) {
+    Json list = Json::array();
+    for (const auto& record : records) list.push_back(store::toJson(record));
+    return list;
+  }
+
+  void mergeLibrary(const std::string& body) {
+    try {
+      const Json library = Json::parse(body);
+      std::vector<store::Folder> folders;
+      std::vector<store::Tag> tags;
+      for (const Json& folder : library.value("folders", Json::array())) folders.push_back(store::folderFromJson(folder));
+      for (const Json& tag : library.value("tags", Json::array())) tags.push_back(store::tagFromJson(tag));
+      addMissing(local_.folders, folders, [&](const store::Folder& folder) { journal_.saveFolder(folder); });
+      addMissing(local_.tags, tags, [&](const store::Tag& tag) { journal_.saveTag(tag); });
+    } catch (const std::exception& error) {
+      outcome_.unreadableFiles.push_back(std::string(kLibraryPath).substr(1) + " : " + error.what());
+    }
+  }
+
+  template <typename Record, typename Save>
+  static void addMissing(std::vector<Record>& local, const std::vector<Record>& remote, Save save) {
+    std::unordered_set<std::string> known;
+    for (const Record& record : local) known.insert(record.id);
+    for (const Record& record : remote) {
+      if (!known.insert(record.id).second) continue;
+      save(record);
+      local.push_back(record);
+    }
+    std::sort(local.begin(), local.end(), [](const Record& a, const Record& b) { return a.id < b.id; });
+  }
+
+  void uploadEntries() {
+    const auto total = local_.entries.size();
+    for (std::size_t k = 1; k <= total; ++k) {
+      const Entry& entry = local_.entries[k - 1];
+      if (!deleted_.count(entry.id)) syncLocalEntry(entry);
+      const int progress = 20 + static_cast<int>(roundHalfUp(static_cast<double>(k) / static_cast<double>(total) * 40));
+      hooks_.show("Upload des entrées (" + std::to_string(k) + "/" + std::to_string(total) + ")…", progress);
+    }
+  }
+
+  void syncLocalEntry(const Entry& entry) {
+    const std::string fileName = entry.id + ".json";
+    const auto listed = listing_.find(fileName);
+    const auto record = records_.find(entry.id);
+    const bool localChanged = record == records_.end() || record->second.dateModified != entry.dateModified;
+    if (listed == listing_.end()) {
+      upload(entry, kCreating);
+      return;
+    }
+    const std::string version = versionOf(listed->second);
+    const bool remoteChanged = record == records_.end() || !sameVersion(record->second.remoteTag, version);
+    if (!remoteChanged && !localChanged) return;
+    if (!remoteChanged) {
+      upload(entry, replacing(version));
+    } else if (!localChanged) {
+      toDownload_.insert(fileName);
+    } else {
+      resolveBothChanged(entry, listed->second);
+    }
+  }
+
+  // PUTs the entry under its id and records the exchange; a file changed meanwhile on the server
+  // (412) is left for the next run.
+  void upload(const Entry& entry, const Headers& conditions) {
+    try {
+      const std::optional<std::string> etag = client_.putJSON(entryPath(entry.id + ".json"), store::toJson(entry), conditions);
+      journal_.setSyncRecord(entry.id, {.remoteTag = etag.value_or(""), .dateModified = entry.dateModified});
+      ++outcome_.uploadedEntries;
+    } catch (const WebDAVError& error) {
+      if (!isPreconditionFailure(error)) throw;
+    }
+  }
+
+  // The bookkeeping says both sides may have changed: read the server's version. The same text,
+  // or the very version last exchanged, is no conflict; otherwise the server's version becomes a
+  // new entry titled "… (conflit)" and this device's stays under its id.
+  void resolveBothChanged(const Entry& entry, const RemoteItem& item) {
+    const std::string fileName = entry.id + ".json";
+    std::optional<std::pair<Entry, std::string>> remote;
+    try {
+      remote = downloadEntry(fileName, item);
+    } catch (const UnreadableFile& error) {
+      outcome_.unreadableFiles.push_back(error.what());
+      return;
+    }
+    if (!remote) {
+      upload(entry, kCreating);
+      return;
+    }
+    const auto& [theirs, version] = *remote;
+    if (theirs == entry) {
+      journal_.setSyncRecord(entry.id, {.remoteTag = version, .dateModified = entry.dateModified});
+      return;
+    }
+    const auto record = records_.find(entry.id);
+    const bool serverHoldsLastExchange = record != records_.end() && theirs.dateModified == record->second.dateModified;
+    if (!serverHoldsLastExchange) {
+      Entry copy = theirs;
+      copy.id = store::generateId();
+      copy.title += kConflictSuffix;
+      journal_.saveEntry(copy);
+      upload(copy, kCreating);
+      ++outcome_.conflicts;
+    }
+    upload(entry, replacing(version));
+  }
+
+  // The entry of a listed file and its version; none when the file is gone. Throws
+  // UnreadableFile when the file is not an entry the store accepts under that id.
+  std::optional<std::pair<Entry, std::string>> downloadEntry(const std::string& fileName, const RemoteItem& item) {
+    const std::optional<HttpResponse> file = client_.getFile(entryPath(fileName));
+    if (!file) return std::nullopt;
+    Entry entry;
+    try {
+      entry = store::entryFromJson(Json::parse(file->body));
+    } catch (const std::exception& error) {
+      throw UnreadableFile("entries/" + fileName + " : " + error.what());
+    }
+    if (entry.id != idOfFile(fileName)) {
+      throw UnreadableFile("entries/" + fileName + " : l'entrée porte l'identifiant « " + entry.id + " »");
+    }
+    return std::make_pair(std::move(entry), versionOf(*file, versionOf(item)));
+  }
+
+  void downloadEntries() {
+    std::map<std::string, const Entry*> localById;
+    for (const Entry& entry : local_.entries) localById[entry.id] = &entry;
+    std::set<std::string> visited;
+    for (const RemoteItem& listed : listedOrder_) {
+      if (listed.isDirectory || !endsWithJson(listed.name) || !visited.insert(listed.name).second) continue;
+      const RemoteItem& item = listing_.at(listed.name);  // of two with one name, the later
+      const std::string id = idOfFile(item.name);
+      if (deleted_.count(id)) continue;
+      const auto local = localById.find(id);
+      if (local != localById.end() && !toDownload_.count(item.name)) continue;
+      try {
+        auto remote = downloadEntry(item.name, item);
+        if (!remote) continue;
+        const SyncRecord record{.remoteTag = remote->second, .dateModified = remote->first.dateModified};
+        if (local != localById.end() && remote->first == *local->second) {
+          journal_.setSyncRecord(id, record);  // the version this device already holds
+          continue;
+        }
+        const std::optional<store::TimeMs> replacing =
+            local == localById.end() ? std::nullopt : std::optional<store::TimeMs>(local->second->dateModified);
+        journal_.saveSyncedEntry(remote->first, record, replacing);
+      } catch (const UnreadableFile& error) {
+        outcome_.unreadableFiles.push_back(error.what());
+      }
+    }
+  }
+
+  void applyRemoteDeletions() {
+    std::unordered_set<std::string> localIds;
+    for (const Entry& entry : local_.entries) localIds.insert(entry.id);
+    for (const std::string& id : metadata_.deleted) {
+      if (localIds.count(id)) journal_.deleteSyncedEntry(id);
+    }
+    appendMissing(metadata_.deleted, pending_);
+  }
+
+  void uploadPhotos() {
+    std::unordered_set<std::string> synced(metadata_.photosSynced.begin(), metadata_.photosSynced.end());
+    for (const Entry& entry : local_.entries) {
+      if (deleted_.count(entry.id)) continue;
+      for (const store::Photo& photo : journal_.getPhotosByEntry(entry.id, false)) {
+        if (synced.count(photo.id)) continue;
+        const std::optional<std::string> picture = journal_.getPhotoPicture(photo.id, store::PhotoPicture::Full);
+        if (!picture) continue;  // deleted meanwhile
+        client_.putBlob("/photos/" + photo.id + ".webp", *picture, photo.mimeType);
+        synced.insert(photo.id);
+        metadata_.photosSynced.push_back(photo.id);
+        ++outcome_.uploadedPhotos;
+      }
+    }
+  }
+
+  // Written only if the server's copy is still the one read at the start; otherwise the two are
+  // merged (both lists only grow) and written again.
+  void writeMetadata() {
+    for (int attempt = 1;; ++attempt) {
+      metadata_.lastSync = hooks_.now();
+      try {
+        client_.putJSON(kMetadataPath, toJson(metadata_), metadataOnServer_ ? replacing(metadataTag_) : kCreating);
+        return;
+      } catch (const WebDAVError& error) {
+        if (!isPreconditionFailure(error) || attempt == kMetadataAttempts) throw;
+      }
+      const std::optional<HttpResponse> file = client_.getFile(kMetadataPath);
+      metadataOnServer_ = file.has_value();
+      if (!file) continue;
+      const SyncMetadata theirs = metadataFromJson(Json::parse(file->body));
+      metadataTag_ = versionOf(*file, {});
+      appendMissing(metadata_.deleted, theirs.deleted);
+      appendMissing(metadata_.photosSynced, theirs.photosSynced);
+    }
+  }
+
+  // Deletions made here: the metadata names them now, so their files can go.
+  void removeDeletedFiles() {
+    for (const std::string& id : pending_) {
+      if (listing_.count(id + ".json")) client_.deleteFile(entryPath(id + ".json"));
+    }
+    journal_.forgetDeletions(pending_);
+  }
+
+  store::JournalDatabase& journal_;
+  const WebDavClient& client_;
+  const SyncRunHooks& hooks_;
+  SyncOutcome outcome_;
+  std::map<std::string, RemoteItem> top_;
+  SyncMetadata metadata_;
+  std::string metadataTag_;
+  bool metadataOnServer_ = false;
+  store::ExportData local_;
+  std::map<std::string, SyncRecord> records_;
+  std::vector<std::string> pending_;
+  std::set<std::string> deleted_;
+  std::map<std::string, RemoteItem> listing_;
+  std::vector<RemoteItem> listedOrder_;
+  std::set<std::string> toDownload_;
+};
+
+}  // namespace
+
+SyncOutcome runSync(store::JournalDatabase& journal, const WebDavClient& client, const SyncRunHooks& hooks) {
+  return Run(journal, client, hooks).run();
+}
+
+}  // namespace brivane::sync

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace brivane::sync {
+
+// What the sync dialog shows of the engine.
+struct SyncState {
+  std::string status = "idle";  // "idle", "syncing", "success" or "error"
+  int progress = 0;             // 0 to 100
+  std::string details;          // the current step, in French
+  std::optional<std::string> error;
+  std::optional<std::int64_t> lastSync;  // ms since the epoch of the last successful run
+  bool operator==(const SyncState&) const = default;
+};
+
+// {"status", "progress", "details", "error"?, "lastSync"?}
+nlohmann::ordered_json toJson(const SyncState& state);
+
+}  // namespace brivane::sync

@@ -1,0 +1,226 @@
+// One device's runs against the real server: the states and texts the dialog shows, the remote
+// layout, the failures of the server, and the number of requests of a run with nothing to do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "common/json_text.hpp"
+#include "store/record_json.hpp"
+#include "sync_fixture.hpp"
+
+namespace brivane::sync {
+namespace {
+
+using namespace std::chrono_literals;
+using SyncEngineTest = SyncServerTest;
+
+store::Photo photo(const std::string& id, const std::string& entryId) {
+  return {.id = id, .entryId = entryId, .filename = id + ".webp", .size = 4, .blob = "RIFF", .thumbnailBlob = "th",
+          .addedAt = 5};
+}
+
+// A steady clock the test moves by hand.
+struct ManualClock {
+  std::chrono::steady_clock::time_point now{};
+  SyncEngineOptions options() {
+    SyncEngineOptions options;
+    options.steadyNow = [this] { return now; };
+    return options;
+  }
+};
+
+TEST_F(SyncEngineTest, WithoutAConfiguredAccountNothingIsSent) {
+  const int before = server().requestCount();
+  Device unsaved("", kAlice);
+  Device otherProvider(baseUrl(), kAlice);
+  otherProvider.journal().saveSettings({.syncProvider = std::optional<std::string>("onedrive")});
+
+  for (Device* device : {&unsaved, &otherProvider}) {
+    const SyncState state = device->sync();
+    EXPECT_EQ(state.status, "error");
+    EXPECT_EQ(state.error, "Synchronisation non configurée");
+    EXPECT_EQ(state.progress, 0);
+    EXPECT_EQ(state.details, "");
+  }
+  EXPECT_EQ(server().requestCount(), before);
+}
+
+TEST_F(SyncEngineTest, FirstRunCreatesTheFolderAndUploadsEverything) {
+  Device device(baseUrl(), kAlice);
+  device.write("a1", "Lundi", "Il pleut.");
+  device.write("b2", "Mardi", "Soleil — enfin « beau ».");
+  device.write("c3", "Mercredi", "");
+  device.journal().saveFolder({.id = "f1", .name = "Voyages", .color = "#3b82f6", .createdAt = 1});
+  device.journal().saveTag({.id = "t1", .name = "été"});
+  device.journal().savePhoto(photo("p1", "b2"));
+
+  ProgressProbe probe;
+  const SyncState state = device.sync(&probe);
+
+  EXPECT_EQ(state.status, "success");
+  EXPECT_EQ(state.details, "Synchronisé — 3 entrée(s) uploadée(s), 1 photo(s)");
+  EXPECT_EQ(state.progress, 100);
+  EXPECT_TRUE(state.lastSync);
+  EXPECT_EQ(probe.values, (std::vector<int>{0, 5, 10, 15, 20, 33, 47, 60, 62, 70, 75, 95, 100}));
+
+  const WebDavClient server = admin();
+  EXPECT_EQ(server.getBlob("/entries/b2.json"), writeJson(store::toJson(*device.journal().getEntry("b2")), 2));
+  EXPECT_EQ(server.getBlob("/photos/p1.webp"), "RIFF");
+  EXPECT_EQ(server.getBlob("/_library.json"),
+            "{\n  \"folders\": [\n    {\n      \"id\": \"f1\",\n      \"name\": \"Voyages\",\n      \"color\": "
+            "\"#3b82f6\",\n      \"createdAt\": 1\n    }\n  ],\n  \"tags\": [\n    {\n      \"id\": \"t1\",\n      "
+            "\"name\": \"été\"\n    }\n  ]\n}");
+  const auto metadata = server.getJSON("/_metadata.json").value();
+  EXPECT_EQ(metadata["deleted"], nlohmann::ordered_json::array());
+  EXPECT_EQ(metadata["photosSynced"], nlohmann::ordered_json({"p1"}));
+  EXPECT_LE(metadata["lastSync"].get<std::int64_t>(), *state.lastSync);
+  EXPECT_EQ(device.journal().getSettings().syncProvider, "nextcloud");
+}
+
+TEST_F(SyncEngineTest, ARunWithNothingToDoMakesAtMostFiveRequestsAndUploadsNothing) {
+  Device device(baseUrl(), kAlice);
+  for (int i = 0; i < 20; ++i) device.write("e" + std::to_string(i), "Titre", "Texte");
+  device.journal().saveFolder({.id = "f1", .name = "Voyages", .color = "#3b82f6", .createdAt = 1});
+  ASSERT_EQ(device.sync().status, "success");
+  // Apache names no version in its answer to a PUT: the next run reads each uploaded file once
+  // to learn it, uploading nothing.
+  ASSERT_EQ(device.sync().details, "Synchronisé — 0 entrée(s) uploadée(s), 0 photo(s)");
+
+  const int before = server().requestCount();
+  const SyncState again = device.sync();
+  EXPECT_EQ(again.status, "success");
+  EXPECT_EQ(again.details, "Synchronisé — 0 entrée(s) uploadée(s), 0 photo(s)");
+  EXPECT_LE(server().requestCount() - before, 5);
+  EXPECT_EQ(device.journal().getEntries().size(), 20u);
+}
+
+TEST_F(SyncEngineTest, ASuccessReturnsToIdleAfterThreeSecondsUnlessAnotherRunStarted) {
+  ManualClock clock;
+  Device device(baseUrl(), kAlice, clock.options());
+  device.write("a1", "Lundi", "Il pleut.");
+  device.write("b2", "Mardi", "Soleil.");
+  const SyncState done = device.sync();
+  ASSERT_EQ(done.status, "success");
+  EXPECT_EQ(done.details, "Synchronisé — 2 entrée(s) uploadée(s), 0 photo(s)");
+
+  clock.now += 2999ms;
+  EXPECT_EQ(device.engine().syncState().status, "success");
+  clock.now += 1ms;
+  const SyncState idle = device.engine().syncState();
+  EXPECT_EQ(idle.status, "idle");
+  EXPECT_EQ(idle.progress, 0);
+  EXPECT_EQ(idle.details, "");
+  EXPECT_EQ(idle.lastSync, done.lastSync);
+
+  // A run started within the three seconds of a success shows "syncing" until it ends.
+  ASSERT_EQ(device.sync().status, "success");
+  clock.now += 1000ms;
+  std::vector<std::string> seen;
+  ProgressProbe probe([&](int) {
+    clock.now += 5000ms;
+    seen.push_back(device.engine().syncState().status);
+  });
+  device.sync(&probe);
+  EXPECT_TRUE(std::all_of(seen.begin(), seen.end() - 1, [](const std::string& s) { return s == "syncing"; }));
+}
+
+TEST_F(SyncEngineTest, OneRunAtATimeInTheProcess) {
+  Device device(baseUrl(), kAlice);
+  device.write("a1", "Lundi", "Il pleut.");
+  bool secondStarted = true;
+  ProgressProbe probe([&](int progress) {
+    if (progress == 10) secondStarted = device.engine().sync();
+  });
+  EXPECT_EQ(device.sync(&probe).status, "success");
+  EXPECT_FALSE(secondStarted);
+
+  JobRegistry jobs;
+  const std::string first = device.engine().startSync(jobs);
+  EXPECT_EQ(device.engine().startSync(jobs), first);
+  while (jobs.status(first)->state == JobStatus::State::Running) std::this_thread::sleep_for(10ms);
+  const JobStatus status = *jobs.status(first);
+  EXPECT_EQ(status.result["syncState"]["status"], "success");
+  EXPECT_NE(device.engine().startSync(jobs), first);
+}
+
+TEST_F(SyncEngineTest, ARefusedPasswordFailsAtTheFirstFolderCreation) {
+  Device device(baseUrl(), {kAlice.name, "pas le bon"});
+  device.write("a1", "Lundi", "Il pleut.");
+  const SyncState state = device.sync();
+  EXPECT_EQ(state.status, "error");
+  EXPECT_EQ(state.error, "Erreur WebDAV 401: WebDAV MKCOL / → 401: ");
+  EXPECT_EQ(state.details, "Initialisation de la structure…");
+  EXPECT_EQ(state.progress, 0);
+  EXPECT_FALSE(state.lastSync);
+  EXPECT_EQ(state.error->find("pas le bon"), std::string::npos);
+}
+
+TEST_F(SyncEngineTest, AFullServerStopsTheRunAndKeepsWhatWasUploaded) {
+  Device device(baseUrl(), kAlice);
+  device.write("a1", "Lundi", "Il pleut.");
+  device.write("plein", "Mardi", "Trop lourd.");  // the server answers 507 to this file
+  const SyncState state = device.sync();
+  EXPECT_EQ(state.status, "error");
+  ASSERT_TRUE(state.error);
+  EXPECT_EQ(state.error->rfind("Erreur WebDAV 507: WebDAV PUT /entries/plein.json → 507: ", 0), 0u) << *state.error;
+  EXPECT_NE(state.error->find("Quota exceeded"), std::string::npos);
+  EXPECT_EQ(state.details, "Upload des entrées (1/2)…");
+  EXPECT_TRUE(admin().getBlob("/entries/a1.json"));
+}
+
+TEST_F(SyncEngineTest, AMalformedFileOnTheServerDoesNotBlockTheOthers) {
+  Device device(baseUrl(), kAlice);
+  ASSERT_EQ(device.sync().status, "success");
+  const WebDavClient server = admin();
+  server.putBlob("/entries/casse.json", "{pas du JSON");
+  server.putJSON("/entries/humeur.json", {{"id", "humeur"}, {"mood", "ravi"}});
+  store::Entry good;
+  good.id = "bonne";
+  good.title = "Venue d'ailleurs";
+  server.putJSON("/entries/bonne.json", store::toJson(good));
+
+  const SyncState state = device.sync();
+  EXPECT_EQ(state.status, "error");
+  ASSERT_TRUE(state.error);
+  EXPECT_NE(state.error->find("entries/casse.json"), std::string::npos) << *state.error;
+  EXPECT_NE(state.error->find("entries/humeur.json"), std::string::npos) << *state.error;
+  EXPECT_EQ(device.journal().getEntry("bonne"), good);
+  EXPECT_FALSE(device.journal().getEntry("humeur"));
+}
+
+TEST_F(SyncEngineTest, AServerStoppedDuringARunLosesAndDuplicatesNothing) {
+  Device device(baseUrl(), kAlice);
+  for (const char* id : {"a1", "b2", "c3", "d4"}) device.write(id, std::string("Titre ") + id, "Texte");
+  ProgressProbe stopping([&](int progress) {
+    if (progress == 40) server().stopServing();  // after two of the four uploads
+  });
+  const SyncState failed = device.sync(&stopping);
+  server().startServing();
+  EXPECT_EQ(failed.status, "error");
+  EXPECT_EQ(failed.details, "Upload des entrées (2/4)…");
+
+  const SyncState state = device.sync();
+  EXPECT_EQ(state.status, "success") << state.error.value_or("");
+  EXPECT_EQ(state.details, "Synchronisé — 2 entrée(s) uploadée(s), 0 photo(s)");
+  EXPECT_EQ(device.journal().getEntries().size(), 4u);
+  EXPECT_EQ(admin().list("/entries").size(), 4u);
+  EXPECT_EQ(device.sync().details, "Synchronisé — 0 entrée(s) uploadée(s), 0 photo(s)");
+}
+
+TEST(SyncListingRefused, FailsTheRunAndUploadsNothing) {
+  const test_support::WebDavTestServer server(
+      {"--user", kAlice.name + ":" + kAlice.password, "--deny-listing", "Brivane/entries"});
+  Device device(server.baseUrl(), kAlice);
+  device.write("a1", "Lundi", "Il pleut.");
+  const SyncState state = device.sync();
+  EXPECT_EQ(state.status, "error");
+  ASSERT_TRUE(state.error);
+  EXPECT_EQ(state.error->rfind("Erreur WebDAV 403: WebDAV PROPFIND /entries → 403: ", 0), 0u) << *state.error;
+  EXPECT_EQ(state.details, "Upload des entrées (0/1)…");
+  const WebDavClient client({server.baseUrl(), kAlice.name, kAlice.password, std::nullopt});
+  EXPECT_FALSE(client.getBlob("/entries/a1.json"));
+}
+
+}  // namespace
+}  // namespace brivane::sync
