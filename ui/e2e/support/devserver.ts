@@ -18,24 +18,22 @@ export interface DevServerOptions {
   dataDir?: string;
   env?: Record<string, string>;
   /**
-   * Give the server a Secret Service of its own (a D-Bus session with an unlocked GNOME Keyring
-   * whose files live in a temporary folder), where the sync password is kept.
+   * Give the server a Secret Service of its own (tests/support/with_keyring.sh: a D-Bus session
+   * with an unlocked GNOME Keyring in a temporary folder), where the sync password is kept.
    */
   keyring?: boolean;
 }
-
-// Starts the keyring's secrets component on the new session bus, then the server in its place.
-const withKeyring = 'printf "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null && exec "$0" "$@"';
 
 export async function startDevServer(options: DevServerOptions = {}): Promise<DevServer> {
   const ownDir = options.dataDir === undefined;
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'brivane-e2e-'));
   const command = [join(repoRoot, 'build/brivane-devserver'), '--data-dir', dataDir, '--port', '0'];
+  // The keyring's script makes its folders under TMPDIR: a folder of ours, removed at the stop.
   const keyringHome = options.keyring ? mkdtempSync(join(tmpdir(), 'brivane-e2e-keyring-')) : undefined;
-  const [program, ...args] = keyringHome ? ['dbus-run-session', '--', 'sh', '-c', withKeyring, ...command] : command;
+  const [program, ...args] = keyringHome ? [join(repoRoot, 'tests/support/with_keyring.sh'), ...command] : command;
   const child: ChildProcess = spawn(program, args, {
     stdio: ['ignore', 'pipe', 'inherit'],
-    env: { ...process.env, ...(keyringHome ? { XDG_DATA_HOME: keyringHome } : {}), ...options.env },
+    env: { ...process.env, ...(keyringHome ? { TMPDIR: keyringHome } : {}), ...options.env },
     // Its own process group, so that stopping it also ends the bus and the keyring it started.
     detached: keyringHome !== undefined,
   });

@@ -10,12 +10,16 @@ async function call<T>(server: DevServer, method: string, path: string, body?: u
     body: body === undefined ? undefined : JSON.stringify(body),
   });
   if (!response.ok) throw new Error(`${method} ${path} → ${response.status} ${await response.text()}`);
-  return (response.status === 204 || response.status === 202 ? undefined : await response.json()) as T;
+  return (response.status === 204 ? undefined : await response.json()) as T;
 }
 
 export const syncState = (server: DevServer) => call<SyncState>(server, 'GET', '/api/sync/state');
 
-export const saveAccount = (server: DevServer, account: SyncAccountFields) => call<void>(server, 'PUT', '/api/sync/account', account);
+/** Saves the account as the dialog does, once the settings are seeded as the page seeds them at start. */
+export async function saveAccount(server: DevServer, account: SyncAccountFields): Promise<void> {
+  await call(server, 'POST', '/api/store/settings/seed');
+  await call(server, 'PUT', '/api/sync/account', account);
+}
 
 /** Waits, outside any page, until the server's engine has left "syncing"; returns that state. */
 export async function runEnded(server: DevServer): Promise<SyncState> {
@@ -26,8 +30,12 @@ export async function runEnded(server: DevServer): Promise<SyncState> {
   }
 }
 
-/** Runs one sync of the server's journal with its saved account, to its end. */
+/** Runs one sync of the server's journal with its saved account, to its end; the state it ended in. */
 export async function syncOnce(server: DevServer): Promise<SyncState> {
-  await call(server, 'POST', '/api/sync');
-  return runEnded(server);
+  const { jobId } = await call<{ jobId: string }>(server, 'POST', '/api/sync');
+  for (;;) {
+    const job = await call<{ state: string; syncState?: SyncState }>(server, 'GET', `/api/jobs/${jobId}`);
+    if (job.state !== 'running') return job.syncState!;
+    await new Promise((resume) => setTimeout(resume, 50));
+  }
 }

@@ -1,6 +1,7 @@
 // The page's client of the core's sync endpoints. The engine, the account's password and the run
 // itself live in the core; the page only starts, tests, saves and follows.
 import { apiJson } from '../api/client';
+import type { JobStatus } from '../api/jobs';
 
 export type SyncStatus = 'idle' | 'syncing' | 'success' | 'error';
 
@@ -36,6 +37,10 @@ export const getSyncState = () => apiJson<SyncState>('GET', '/api/sync/state');
 
 /** Starts a run with the saved account, or joins the one under way. */
 export const startSync = () => apiJson<{ jobId: string }>('POST', '/api/sync');
+
+/** The job of a run started by startSync; once it has ended it carries the state the run ended in. */
+export const getSyncRunJob = (jobId: string) =>
+  apiJson<JobStatus & { syncState?: SyncState }>('GET', `/api/jobs/${encodeURIComponent(jobId)}`);
 
 /** Tests the given, possibly unsaved, address and credentials with a client of their own. */
 export const testSyncConnection = (config: { baseUrl: string; username: string; password: string }) =>

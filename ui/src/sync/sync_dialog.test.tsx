@@ -17,11 +17,17 @@ interface FakeCore {
   testAnswer: { ok: boolean; error?: string };
   /** An error text makes the account's save fail with 503. */
   saveRefusal?: string;
+  /**
+   * The answers to GET /api/jobs/3, the run's job, one per read. When none are left, the job runs
+   * while the last state served is "syncing" and is done, carrying that state, once it is not.
+   */
+  jobs: Array<{ state: 'running' | 'done'; syncState?: SyncState }>;
 }
 
 /** The core's sync endpoints, as the contract describes them. */
 function fakeCore(fields: Partial<FakeCore> = {}): FakeCore {
-  const core: FakeCore = { requests: [], states: [idle], account: noAccount, testAnswer: { ok: true }, ...fields };
+  const core: FakeCore = { requests: [], states: [idle], account: noAccount, testAnswer: { ok: true }, jobs: [], ...fields };
+  let lastServed = idle;
   const json = (body: unknown, status = 200) => new Response(JSON.stringify(body), { status });
   vi.stubGlobal(
     'fetch',
@@ -29,7 +35,14 @@ function fakeCore(fields: Partial<FakeCore> = {}): FakeCore {
       const method = init?.method ?? 'GET';
       core.requests.push(init?.body ? `${method} ${path} ${init.body as string}` : `${method} ${path}`);
       const route = `${method} ${path}`;
-      if (route === 'GET /api/sync/state') return json(core.states.length > 1 ? core.states.shift() : core.states[0]);
+      if (route === 'GET /api/sync/state') {
+        lastServed = (core.states.length > 1 ? core.states.shift() : core.states[0])!;
+        return json(lastServed);
+      }
+      if (route === 'GET /api/jobs/3') {
+        const running = lastServed.status === 'syncing';
+        return json(core.jobs.shift() ?? { state: running ? 'running' : 'done', progress: 0, ...(running ? {} : { syncState: lastServed }) });
+      }
       if (route === 'GET /api/sync/account') return json(core.account);
       if (route === 'POST /api/sync/test') return json(core.testAnswer);
       if (route === 'POST /api/sync') return json({ jobId: '3' }, 202);
@@ -244,6 +257,35 @@ describe('SyncDialog', () => {
     const reads = core.requests.length;
     await vi.advanceTimersByTimeAsync(10 * syncStatePollInterval);
     expect(core.requests.length).toBe(reads);
+    expect(reloads).toHaveBeenCalledTimes(1);
+    stopListening();
+  });
+
+  test('until the run shows in the state, the state from before it is not taken for its end', async () => {
+    const before: SyncState = { status: 'error', progress: 0, details: '', error: 'Synchronisation non configurée' };
+    const core = fakeCore({ account: savedAccount, states: [before] });
+    const reloads = vi.fn();
+    const stopListening = onJournalChanged(reloads);
+    openDialog();
+    await settle();
+    expect(screen.getByText('Synchronisation non configurée')).toBeTruthy();
+    // The job's thread has not begun: the engine still shows the earlier outcome.
+    core.jobs = [{ state: 'running' }, { state: 'running' }];
+    core.states = [before, before, { status: 'syncing', progress: 5, details: 'Initialisation de la structure…' }];
+    fireEvent.click(button('🔄 Sync'));
+    await settle();
+    expect(button('🔄 Sync').disabled).toBe(true);
+    await vi.advanceTimersByTimeAsync(syncStatePollInterval);
+    expect(button('🔄 Sync').disabled).toBe(true);
+    expect(reloads).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(syncStatePollInterval);
+    expect(screen.getByText('Initialisation de la structure…')).toBeTruthy();
+    expect(button('…').disabled).toBe(true);
+    expect(screen.queryByText('Synchronisation non configurée')).toBeNull();
+
+    core.states = [{ status: 'success', progress: 100, details: 'Synchronisé — 0 entrée(s) uploadée(s), 0 photo(s)', lastSync: 5 }, { ...idle, lastSync: 5 }];
+    await vi.advanceTimersByTimeAsync(syncStatePollInterval);
+    expect(screen.getByText('Synchronisé — 0 entrée(s) uploadée(s), 0 photo(s)')).toBeTruthy();
     expect(reloads).toHaveBeenCalledTimes(1);
     stopListening();
   });

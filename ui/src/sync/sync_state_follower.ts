@@ -4,7 +4,7 @@
 // or not, and announces the journal changed once the run has ended.
 import { useEffect, useState } from 'preact/hooks';
 import { announceJournalChanged } from '../workspace/journal_changed';
-import { getSyncState, startSync, type SyncState } from './sync_api';
+import { getSyncRunJob, getSyncState, startSync, type SyncState } from './sync_api';
 
 export const syncStatePollInterval = 200;
 
@@ -21,6 +21,12 @@ export class SyncStateFollower {
   private runStarts = 0;
   /** A run was started or seen running and its end has not been announced yet. */
   private runUnderWay = false;
+  /**
+   * The job of the run this page started, until it ends: the engine shows "syncing" only once the
+   * job's thread has begun, so until then the state read still describes the time before.
+   */
+  private runJob: string | undefined;
+  private runSeen: (() => void) | undefined;
 
   /** The last state read from the core; undefined until the first read. */
   get state(): SyncState | undefined {
@@ -42,11 +48,24 @@ export class SyncStateFollower {
       while (this.readWanted) {
         this.readWanted = false;
         const startsSeen = this.runStarts;
-        const state = await getSyncState();
+        let state = await getSyncState();
         // A read sent before a run was started may describe the time before it: read again.
         if (startsSeen !== this.runStarts) {
           this.readWanted = true;
           continue;
+        }
+        if (this.runJob !== undefined) {
+          const job = await getSyncRunJob(this.runJob);
+          if (job.state === 'running' && state.status !== 'syncing') {
+            this.readWanted = true;
+            await new Promise((resume) => setTimeout(resume, syncStatePollInterval));
+            continue;
+          }
+          if (job.state !== 'running') {
+            this.runJob = undefined;
+            // The state as the run ended, whatever the engine shows by now.
+            if (job.syncState) state = job.syncState;
+          }
         }
         this.publish(state);
         if (isLive(state)) {
@@ -58,15 +77,27 @@ export class SyncStateFollower {
       // The core did not answer: the last state stays on show; the next opening reads again.
     } finally {
       this.polling = false;
+      this.markRunSeen();
     }
   }
 
-  /** Starts a run with the saved account (or joins the one under way); resolves once it is followed. */
+  /**
+   * Starts a run with the saved account (or joins the one under way); resolves once the run shows
+   * in the state (or has already ended), and follows it from then on.
+   */
   async sync(): Promise<void> {
-    await startSync();
+    const { jobId } = await startSync();
     this.runStarts += 1;
     this.runUnderWay = true;
+    this.runJob = jobId;
+    const seen = new Promise<void>((resolve) => (this.runSeen = resolve));
     void this.refresh();
+    await seen;
+  }
+
+  private markRunSeen(): void {
+    this.runSeen?.();
+    this.runSeen = undefined;
   }
 
   private publish(state: SyncState): void {
@@ -78,6 +109,7 @@ export class SyncStateFollower {
     }
     this.latest = state;
     for (const listener of this.listeners) listener(state);
+    this.markRunSeen();
   }
 }
 
