@@ -7,13 +7,6 @@ namespace {
 
 using workspace::SearchService;
 
-std::string stringField(const nlohmann::json& body, const char* name) {
-  if (!body.is_object() || !body.contains(name) || !body[name].is_string()) {
-    throw BadRequest(std::string("search record: \"") + name + "\" must be a string");
-  }
-  return body[name].get<std::string>();
-}
-
 }  // namespace
 
 void registerSearchRoutes(Router& router, Services& services) {
@@ -27,15 +20,6 @@ void registerSearchRoutes(Router& router, Services& services) {
   router.add("GET", "/api/search/state", [&search](const Request&, const PathParams&) {
     search.startBuild();
     return Response::json({{"state", workspace::stateName(search.state())}});
-  });
-  router.add("PUT", "/api/search/entries/:id", [&search](const Request& request, const PathParams& params) {
-    const nlohmann::json body = nlohmann::json::parse(request.body);
-    search.indexEntry(params.at("id"), stringField(body, "title"), stringField(body, "content"));
-    return Response::noContent();
-  });
-  router.add("DELETE", "/api/search/entries/:id", [&search](const Request&, const PathParams& params) {
-    search.removeFromIndex(params.at("id"));
-    return Response::noContent();
   });
 }
 

@@ -12,14 +12,18 @@ namespace brivane::api {
 
 struct Services {
   explicit Services(std::filesystem::path dataDir)
-      : dataDir(std::move(dataDir)), journal(this->dataDir / "brivane.sqlite3"), search([this] { return searchRecords(); }) {}
+      : dataDir(std::move(dataDir)), journal(this->dataDir / "brivane.sqlite3"), search([this] { return searchRecords(); }) {
+    // The index follows the store by itself: no writer has to remember it.
+    journal.subscribe([this](const store::JournalChange& change) { followJournal(change); });
+  }
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
   std::filesystem::path dataDir;
   // The journal, opened by its first use and closed when the services go.
   store::JournalDatabase journal;
-  // Built from the journal when the workspace first asks for it; goes before the journal.
+  // Built from the journal when the workspace first asks for it, then kept current by the
+  // journal's change feed; goes before the journal.
   workspace::SearchService search;
   // The one sync engine of the process: one run at a time.
   sync::SyncEngine sync{journal};
@@ -35,6 +39,11 @@ struct Services {
       records.push_back({std::string(id), std::string(title), std::string(content)});
     });
     return records;
+  }
+
+  void followJournal(const store::JournalChange& change) {
+    for (const store::Entry& entry : change.savedEntries) search.indexEntry(entry.id, entry.title, entry.content);
+    for (const std::string& id : change.deletedEntryIds) search.removeFromIndex(id);
   }
 };
 

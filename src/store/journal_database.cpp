@@ -294,21 +294,33 @@ std::vector<Entry> JournalDatabase::getEntriesByDate(int year, std::optional<int
   return getEntries(filter);
 }
 
-void JournalDatabase::saveEntry(const Entry& entry) {
+void JournalDatabase::writeStep(const std::function<JournalChange(SqliteConnection&)>& step) {
   withConnection([&](SqliteConnection& db) {
     Transaction transaction(db);
-    putEntry(db, entry);
+    const JournalChange change = step(db);
     transaction.commit();
+    if (change.empty()) return;
+    for (const ChangeListener& listener : listeners_) listener(change);
+  });
+}
+
+void JournalDatabase::subscribe(ChangeListener listener) {
+  withConnection([&](SqliteConnection&) { listeners_.push_back(std::move(listener)); });
+}
+
+void JournalDatabase::saveEntry(const Entry& entry) {
+  writeStep([&](SqliteConnection& db) {
+    putEntry(db, entry);
+    return JournalChange{.savedEntries = {entry}, .deletedEntryIds = {}};
   });
 }
 
 void JournalDatabase::deleteEntry(const std::string& id) {
-  withConnection([&](SqliteConnection& db) {
-    Transaction transaction(db);
+  writeStep([&](SqliteConnection& db) {
     if (removeEntry(db, id)) {
       db.prepare("INSERT OR IGNORE INTO deleted_entries (id) VALUES (?1)").bind(1, id).run();
     }
-    transaction.commit();
+    return JournalChange{.savedEntries = {}, .deletedEntryIds = {id}};
   });
 }
 
@@ -328,14 +340,15 @@ void JournalDatabase::saveFolder(const Folder& folder) {
 }
 
 void JournalDatabase::deleteFolder(const std::string& id) {
-  withConnection([&](SqliteConnection& db) {
-    Transaction transaction(db);
-    for (Entry& entry : readEntries(db, "SELECT record FROM entries WHERE folderId = ?1", id)) {
+  writeStep([&](SqliteConnection& db) {
+    JournalChange change;
+    change.savedEntries = readEntries(db, "SELECT record FROM entries WHERE folderId = ?1", id);
+    for (Entry& entry : change.savedEntries) {
       entry.folderId.reset();
       rewriteEntry(db, entry);
     }
     db.prepare("DELETE FROM folders WHERE id = ?1").bind(1, id).run();
-    transaction.commit();
+    return change;
   });
 }
 
@@ -350,18 +363,18 @@ void JournalDatabase::saveTag(const Tag& tag) {
 }
 
 void JournalDatabase::deleteTag(const std::string& id) {
-  withConnection([&](SqliteConnection& db) {
-    Transaction transaction(db);
+  writeStep([&](SqliteConnection& db) {
     // The tags index holds every entry that carries the tag.
-    std::vector<Entry> tagged = readEntries(
+    JournalChange change;
+    change.savedEntries = readEntries(
         db, "SELECT record FROM entries WHERE id IN (SELECT entryId FROM entry_tags WHERE tagId = ?1)", id);
-    for (Entry& entry : tagged) {
+    for (Entry& entry : change.savedEntries) {
       eraseAll(entry.tags, id);
       rewriteEntry(db, entry);
     }
     db.prepare("DELETE FROM entry_tags WHERE tagId = ?1").bind(1, id).run();
     db.prepare("DELETE FROM tags WHERE id = ?1").bind(1, id).run();
-    transaction.commit();
+    return change;
   });
 }
 
@@ -413,14 +426,17 @@ void JournalDatabase::savePhoto(const Photo& photo) {
 }
 
 void JournalDatabase::deletePhoto(const std::string& id) {
-  withConnection([&](SqliteConnection& db) {
-    Transaction transaction(db);
+  writeStep([&](SqliteConnection& db) {
+    JournalChange change;
     const std::optional<std::string> entryId = readPhotoOwner(db, id);
-    if (!entryId) return;  // unknown photo: nothing changes
+    if (!entryId) return change;  // unknown photo: nothing changes
     std::optional<Entry> entry = readEntry(db, *entryId);
-    if (entry && eraseAll(entry->photoIds, id)) rewriteEntry(db, *entry);
+    if (entry && eraseAll(entry->photoIds, id)) {
+      rewriteEntry(db, *entry);
+      change.savedEntries.push_back(std::move(*entry));
+    }
     db.prepare("DELETE FROM photos WHERE id = ?1").bind(1, id).run();
-    transaction.commit();
+    return change;
   });
 }
 
@@ -516,25 +532,28 @@ void JournalDatabase::setSyncRecord(const std::string& id, const SyncRecord& rec
 }
 
 bool JournalDatabase::saveSyncedEntry(const Entry& entry, const SyncRecord& record, std::optional<TimeMs> replacing) {
-  return withConnection([&](SqliteConnection& db) {
-    Transaction transaction(db);
-    Statement stored = db.prepare("SELECT dateModified FROM entries WHERE id = ?1");
-    stored.bind(1, entry.id);
-    const std::optional<TimeMs> current = stored.step() ? std::optional<TimeMs>(stored.integer(0)) : std::nullopt;
-    if (current != replacing) return false;
+  bool saved = false;
+  writeStep([&](SqliteConnection& db) {
+    std::optional<TimeMs> current;
+    {
+      Statement stored = db.prepare("SELECT dateModified FROM entries WHERE id = ?1");
+      stored.bind(1, entry.id);
+      if (stored.step()) current = stored.integer(0);
+    }
+    if (current != replacing) return JournalChange{};
     putEntry(db, entry);
     putSyncRecord(db, entry.id, record);
-    transaction.commit();
-    return true;
+    saved = true;
+    return JournalChange{.savedEntries = {entry}, .deletedEntryIds = {}};
   });
+  return saved;
 }
 
 void JournalDatabase::deleteSyncedEntry(const std::string& id) {
-  withConnection([&](SqliteConnection& db) {
-    Transaction transaction(db);
+  writeStep([&](SqliteConnection& db) {
     removeEntry(db, id);
     db.prepare("DELETE FROM deleted_entries WHERE id = ?1").bind(1, id).run();
-    transaction.commit();
+    return JournalChange{.savedEntries = {}, .deletedEntryIds = {id}};
   });
 }
 

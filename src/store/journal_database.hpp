@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "store/journal_change.hpp"
 #include "store/records.hpp"
 
 namespace brivane::store {
@@ -102,14 +103,20 @@ class JournalDatabase {
   std::optional<std::string> syncValue(const std::string& name);
   void setSyncValue(const std::string& name, const std::string& value);
 
+  // From now on, every committed step that writes or deletes entries is told to the listener.
+  void subscribe(ChangeListener listener);
+
  private:
   template <typename Work>
   auto withConnection(Work&& work);
+  // Runs a write step in one transaction and tells the listeners what it changed once committed.
+  void writeStep(const std::function<JournalChange(SqliteConnection&)>& step);
   SqliteConnection& connection();
 
   std::filesystem::path file_;
   std::mutex mutex_;
   std::unique_ptr<SqliteConnection> connection_;
+  std::vector<ChangeListener> listeners_;
 };
 
 }  // namespace brivane::store

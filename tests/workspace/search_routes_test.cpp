@@ -34,7 +34,11 @@ store::Entry entry(std::string id, std::string title, store::TimeMs created) {
   return e;
 }
 
-TEST(SearchRoutes, BuildsFromTheJournalOnFirstUseThenQueriesAndUpdatesThroughTheApi) {
+nlohmann::json idsFor(const Router& router, const std::string& query) {
+  return answerOf(router, request("GET", "/api/search", query))["ids"];
+}
+
+TEST(SearchRoutes, BuildsFromTheJournalOnFirstUseThenFollowsEveryWriteOfTheStore) {
   testing::TempDir dir;
   Services services(dir.path());
   services.journal.saveEntry(entry("older", "Été à Brest", 1000));
@@ -47,19 +51,25 @@ TEST(SearchRoutes, BuildsFromTheJournalOnFirstUseThenQueriesAndUpdatesThroughThe
   EXPECT_EQ(answerOf(router, request("GET", "/api/search", "q=%C3%A9t%C3%A9+brest")),
             nlohmann::json::parse(R"({"state": "ready", "ids": ["newer", "older"]})"));
 
-  const Response put = router.handle(request("PUT", "/api/search/entries/b", {}, R"({"title": "Brest", "content": ""})"));
-  EXPECT_EQ(put.status, 204);
-  EXPECT_EQ(answerOf(router, request("GET", "/api/search", "q=brest"))["ids"], nlohmann::json::parse(R"(["newer", "older", "b"])"));
-  EXPECT_EQ(router.handle(request("DELETE", "/api/search/entries/older")).status, 204);
-  EXPECT_EQ(answerOf(router, request("GET", "/api/search", "q=brest"))["ids"], nlohmann::json::parse(R"(["newer", "b"])"));
+  // A save through the API, an edit and a deletion in the store: the index follows each.
+  const nlohmann::json added = {{"id", "b"}, {"title", "Brest"}, {"content", ""}, {"dateCreated", 3000},
+                                {"dateModified", 3000}, {"tags", nlohmann::json::array()},
+                                {"photoIds", nlohmann::json::array()}};
+  const Response put = router.handle(request("PUT", "/api/store/entries/b", {}, added.dump()));
+  EXPECT_EQ(put.status, 204) << put.body;
+  EXPECT_EQ(idsFor(router, "q=brest"), nlohmann::json::parse(R"(["newer", "older", "b"])"));
+  services.journal.saveEntry(entry("newer", "Quimper", 2000));
+  EXPECT_EQ(idsFor(router, "q=brest"), nlohmann::json::parse(R"(["older", "b"])"));
+  EXPECT_EQ(idsFor(router, "q=quimper"), nlohmann::json::parse(R"(["newer"])"));
+  EXPECT_EQ(router.handle(request("DELETE", "/api/store/entries/older")).status, 204);
+  EXPECT_EQ(idsFor(router, "q=brest"), nlohmann::json::parse(R"(["b"])"));
   EXPECT_EQ(answerOf(router, request("GET", "/api/search"))["ids"], nlohmann::json::array());
 
   // Any id comes back as the JSON text of that id.
-  EXPECT_EQ(router.handle(request("PUT", "/api/search/entries/q%22b%5Cs%0A%01", {}, R"({"title": "Brest", "content": ""})")).status, 204);
-  EXPECT_EQ(answerOf(router, request("GET", "/api/search", "q=brest"))["ids"].back(), "q\"b\\s\n\u0001");
-
-  EXPECT_EQ(router.handle(request("PUT", "/api/search/entries/c", {}, R"({"title": 3})")).status, 400);
-  EXPECT_EQ(router.handle(request("PUT", "/api/search/entries/c", {}, "not json")).status, 400);
+  services.journal.saveEntry(entry("q\"b\\s\n\u0001", "Brest", 4000));
+  EXPECT_EQ(idsFor(router, "q=brest").back(), "q\"b\\s\n\u0001");
+  // The index is the server's own: the page has no way to write to it.
+  EXPECT_EQ(router.handle(request("PUT", "/api/search/entries/c", {}, R"({"title": "x", "content": ""})")).status, 404);
 }
 
 }  // namespace

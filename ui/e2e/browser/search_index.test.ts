@@ -73,18 +73,11 @@ describe('accent-insensitive search through the devserver', () => {
     expect(await found(' \u00A0\t ')).toEqual([]);
   });
 
-  test('entries indexed and removed after the build are found, or no longer, at the next query', async () => {
-    const id = randomUUID();
-    const put = await page.evaluate(async (entryId) => {
-      const answer = await fetch(`/api/search/entries/${entryId}`, {
-        method: 'PUT',
-        body: JSON.stringify({ title: 'Baleine', content: 'vue au large' }),
-      });
-      return answer.status;
-    }, id);
-    expect(put).toBe(204);
-    expect(await found('baleine large')).toEqual([id]);
-    await page.evaluate((entryId) => fetch(`/api/search/entries/${entryId}`, { method: 'DELETE' }), ids.ete);
+  test('entries saved and deleted through the store after the build are found, or no longer, at the next query', async () => {
+    await seed('baleine', 'Baleine', 'vue au large', 6000);
+    expect(await found('baleine large')).toEqual(['baleine']);
+    const deleted = await page.evaluate((entryId) => fetch(`/api/store/entries/${entryId}`, { method: 'DELETE' }).then((a) => a.status), ids.ete);
+    expect(deleted).toBe(204);
     expect(await found('ete')).toEqual([]);
   });
 });

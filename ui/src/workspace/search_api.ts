@@ -1,6 +1,5 @@
 // The core's search index, through the API.
 import { apiJson } from '../api/client';
-import type { Entry } from '../store/types';
 
 /** Whether the index built when the workspace started is ready; "failed" is final. */
 export type SearchIndexState = 'building' | 'ready' | 'failed';
@@ -15,12 +14,3 @@ export const searchIndexState = () => apiJson<{ state: SearchIndexState }>('GET'
 
 export const searchEntries = (query: string) =>
   apiJson<SearchAnswer>('GET', `/api/search?q=${encodeURIComponent(query)}`);
-
-export const indexEntry = (entry: Pick<Entry, 'id' | 'title' | 'content'>) =>
-  apiJson<void>('PUT', `/api/search/entries/${encodeURIComponent(entry.id)}`, {
-    title: entry.title,
-    content: entry.content,
-  });
-
-export const removeFromIndex = (entryId: string) =>
-  apiJson<void>('DELETE', `/api/search/entries/${encodeURIComponent(entryId)}`);

@@ -86,13 +86,4 @@ describe('the search index model', () => {
     expect(result.current.results).toEqual([]);
     expect(core.requests.filter((request) => request.endsWith('/state'))).toHaveLength(1);
   });
-
-  test('indexEntry and removeFromIndex reach the core without changing the results', async () => {
-    const core = fakeCore();
-    const { result } = renderHook(() => useSearchIndex());
-    act(() => result.current.indexEntry({ id: 'a/b', title: 'T', content: 'C', dateCreated: 0, dateModified: 0, tags: [], photoIds: [] }));
-    act(() => result.current.removeFromIndex('x'));
-    await vi.waitFor(() => expect(core.requests).toContain('DELETE /api/search/entries/x'));
-    expect(core.requests).toContain('PUT /api/search/entries/a%2Fb');
-  });
 });

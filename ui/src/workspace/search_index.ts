@@ -3,15 +3,15 @@
 // The results are evaluated when the query changes and once when the build completes, so that a
 // query typed during the build is answered as soon as it completes; an answer to an older query
 // that arrives late is dropped.
-import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
-import type { Entry } from '../store/types';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import * as searchApi from './search_api';
 
 export const buildPollMs = 100;
 
 const ignoreFailure = () => {};
 
-/** What the workspace uses of the search: the query, the matching ids, and the index's updates. */
+/** What the workspace uses of the search: the query and the matching ids. The core's index follows
+ * the journal by itself. */
 export interface SearchIndex {
   query: string;
   setQuery: (query: string) => void;
@@ -19,8 +19,6 @@ export interface SearchIndex {
   results: readonly string[];
   /** Whether the query holds more than white space. */
   isSearching: boolean;
-  indexEntry: (entry: Entry) => void;
-  removeFromIndex: (entryId: string) => void;
 }
 
 export function useSearchIndex(): SearchIndex {
@@ -60,11 +58,5 @@ export function useSearchIndex(): SearchIndex {
     }, ignoreFailure);
   }, [query, loaded]);
 
-  const indexEntry = useCallback((entry: Entry) => void searchApi.indexEntry(entry).catch(ignoreFailure), []);
-  const removeFromIndex = useCallback(
-    (entryId: string) => void searchApi.removeFromIndex(entryId).catch(ignoreFailure),
-    [],
-  );
-
-  return { query, setQuery, results, isSearching: query.trim() !== '', indexEntry, removeFromIndex };
+  return { query, setQuery, results, isSearching: query.trim() !== '' };
 }

@@ -1,6 +1,6 @@
 // What the workspace derives from its state on every change: the visible entries, the current
 // entry (held by id), its neighbours and the calendar marks.
-import type { Entry, EntrySummary, Tag } from '../store/types';
+import type { EntrySummary, Tag } from '../store/types';
 import { formatLocalDate } from './calendar_dates';
 
 /** What the workspace needs to know of an active search. */
@@ -14,8 +14,6 @@ export interface SearchState {
 export interface WorkspaceSearch extends SearchState {
   query: string;
   setQuery: (query: string) => void;
-  indexEntry: (entry: Entry) => void;
-  removeFromIndex: (entryId: string) => void;
 }
 
 /** While searching, the list's entries that match, in the list's order; otherwise the whole list. */

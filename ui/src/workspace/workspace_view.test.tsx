@@ -25,8 +25,6 @@ vi.mock('./search_index', () => ({
     setQuery: () => {},
     results: [],
     isSearching: false,
-    indexEntry: () => {},
-    removeFromIndex: () => {},
   }),
 }));
 

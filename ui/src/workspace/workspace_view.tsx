@@ -83,7 +83,6 @@ export function WorkspaceView() {
     const dateCreated = selectedDate.getTime();
     const [weather, location] = await Promise.all([fetchWeather(), fetchLocation()]);
     const entry = await folderList.createEntry({ dateCreated, weather, location });
-    search.indexEntry(entry);
     setSelectedEntryId(entry.id);
     // A new entry has no folder: show every entry, unsearched, so that it is in view.
     setSelectedFolderId(undefined);
@@ -95,13 +94,11 @@ export function WorkspaceView() {
   const saveFor = (entry: Entry | undefined) => async (patch: EntryPatch) => {
     if (!entry) return;
     await folderList.updateEntry(entry.id, patch);
-    if ('title' in patch || 'content' in patch) search.indexEntry({ ...entry, ...patch } as Entry);
   };
 
   const deleteCurrentEntry = async () => {
     if (!currentEntry) return;
     if (!window.confirm('Supprimer cette entrée ?')) return;
-    search.removeFromIndex(currentEntry.id);
     await folderList.deleteEntry(currentEntry.id);
     setSelectedEntryId(undefined);
     completeList.reload().catch(ignoreFailure);
