@@ -6,7 +6,7 @@ import { launchBrowser } from '../support/browser';
 import { startDevServer, type DevServer } from '../support/devserver';
 import { seedEntry, storedEntries } from '../support/journal';
 import { runEnded, saveAccount, syncOnce, syncState } from '../support/sync';
-import { startWebDavServer, type WebDavServer } from '../support/webdav_server';
+import { remoteFile, startWebDavServer, type WebDavServer } from '../support/webdav_server';
 import { calendarDay, expectShownTitle, openWorkspace } from '../support/workspace';
 
 const lea = { name: 'lea', password: 'mot-de-passe-de-lea' };
@@ -200,8 +200,10 @@ describe('sync dialog', () => {
   });
 
   test('a run uses the saved account, not the unsaved fields; success with 100%, then idle and the last sync date', async () => {
-    await seedEntry(server, { title: 'Retour à Lyon', dateCreated: Date.now() - 3_600_000 });
-    await seedEntry(server, { title: 'Marché du samedi', dateCreated: Date.now() - 7_200_000 });
+    const seeded = [
+      await seedEntry(server, { title: 'Retour à Lyon', dateCreated: Date.now() - 3_600_000 }),
+      await seedEntry(server, { title: 'Marché du samedi', dateCreated: Date.now() - 7_200_000 }),
+    ];
     await saveAccount(server, { provider: 'nextcloud', ...account() });
     const { page } = await openWorkspace(browser, server);
     await openSyncDialog(page);
@@ -213,6 +215,10 @@ describe('sync dialog', () => {
     const success = runStatus(page).getByText(/^Synchronisé — /);
     await success.waitFor();
     expect(await success.textContent()).toBe('Synchronisé — 2 entrée(s) uploadée(s), 0 photo(s)');
+    // Sent with the saved account: the entries are in its "Brivane" folder.
+    for (const entry of seeded) {
+      expect(JSON.parse((await remoteFile(webdav, lea, `Brivane/entries/${entry.id}.json`))!)).toMatchObject({ title: entry.title });
+    }
     expect(await runStatus(page).getByText('100%', { exact: true }).isVisible()).toBe(true);
 
     const lastSync = (await syncState(server)).lastSync!;
