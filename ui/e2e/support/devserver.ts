@@ -18,14 +18,25 @@ export interface DevServerOptions {
   /** Reuse a data folder (to test what survives a restart); a fresh one otherwise. */
   dataDir?: string;
   env?: Record<string, string>;
+  /**
+   * Give the server a Secret Service of its own (tests/support/with_keyring.sh: a D-Bus session
+   * with an unlocked GNOME Keyring in a temporary folder), where the sync password is kept.
+   */
+  keyring?: boolean;
 }
 
 export async function startDevServer(options: DevServerOptions = {}): Promise<DevServer> {
   const ownDir = options.dataDir === undefined;
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'brivane-e2e-'));
-  const child: ChildProcess = spawn(join(repoRoot, 'build/brivane-devserver'), ['--data-dir', dataDir, '--port', '0'], {
+  const command = [join(repoRoot, 'build/brivane-devserver'), '--data-dir', dataDir, '--port', '0'];
+  // The keyring's script makes its folders under TMPDIR: a folder of ours, removed at the stop.
+  const keyringHome = options.keyring ? mkdtempSync(join(tmpdir(), 'brivane-e2e-keyring-')) : undefined;
+  const [program, ...args] = keyringHome ? [join(repoRoot, 'tests/support/with_keyring.sh'), ...command] : command;
+  const child: ChildProcess = spawn(program, args, {
     stdio: ['ignore', 'pipe', 'inherit'],
-    env: { ...process.env, ...options.env },
+    env: { ...process.env, ...(keyringHome ? { TMPDIR: keyringHome } : {}), ...options.env },
+    // Its own process group, so that stopping it also ends the bus and the keyring it started.
+    detached: keyringHome !== undefined,
   });
   const firstLine = await new Promise<string>((resolveLine, reject) => {
     const lines = createInterface({ input: child.stdout! });
@@ -39,10 +50,12 @@ export async function startDevServer(options: DevServerOptions = {}): Promise<De
     async stop() {
       if (child.exitCode === null) {
         const exited = new Promise((done) => child.once('exit', done));
-        child.kill('SIGTERM');
+        if (keyringHome) process.kill(-child.pid!, 'SIGTERM');
+        else child.kill('SIGTERM');
         await exited;
       }
       if (ownDir) rmSync(dataDir, { recursive: true, force: true });
+      if (keyringHome) rmSync(keyringHome, { recursive: true, force: true });
     },
   };
 }

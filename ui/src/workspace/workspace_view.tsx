@@ -7,6 +7,8 @@ import { ThemeToggle } from '../theme/theme_toggle';
 import { useThemeController } from '../theme/theme_controller';
 import { AboutDialog } from './about_dialog';
 import { ExportDialog } from '../export/export_dialog';
+import { SyncDialog } from '../sync/sync_dialog';
+import { SyncStateFollower } from '../sync/sync_state_follower';
 import { AppLayout } from './app_layout';
 import { useEntryListModel } from './entry_list_model';
 import { EntryEditor } from './entry_editor';
@@ -49,6 +51,8 @@ export function WorkspaceView() {
   const { fetchLocation } = usePlaceService();
   const search = useSearchIndex();
   const { theme, cycleTheme } = useThemeController(storage);
+  // Held here, not by the dialog: a sync run goes on after the dialog closes.
+  const syncFollower = useMemo(() => new SyncStateFollower(), []);
 
   const loadFolders = () => storage.getFolders().then(setFolders);
 
@@ -191,6 +195,7 @@ export function WorkspaceView() {
   return (
     <>
       <AppLayout sidebar={sidebar} content={content} />
+      {openDialog === 'sync' && <SyncDialog onClose={closeDialog} follower={syncFollower} />}
       {openDialog === 'export' && <ExportDialog onClose={closeDialog} />}
       {openDialog === 'about' && <AboutDialog onClose={closeDialog} />}
     </>

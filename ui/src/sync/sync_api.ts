@@ -1,0 +1,52 @@
+// The page's client of the core's sync endpoints. The engine, the account's password and the run
+// itself live in the core; the page only starts, tests, saves and follows.
+import { apiJson } from '../api/client';
+import type { JobStatus } from '../api/jobs';
+
+export type SyncStatus = 'idle' | 'syncing' | 'success' | 'error';
+
+/** The engine's observable state. `lastSync` is kept by the core across runs and restarts. */
+export interface SyncState {
+  status: SyncStatus;
+  progress: number;
+  details: string;
+  error?: string;
+  lastSync?: number;
+}
+
+export type SyncProviderId = 'nextcloud' | 'owncloud';
+
+/** The saved account as the dialog shows it; the password comes from the system's keyring. */
+export interface SyncAccount {
+  provider: SyncProviderId | '';
+  url: string;
+  username: string;
+  password: string;
+  /** Whether a sync account is saved at all (the fields stay empty otherwise). */
+  configured: boolean;
+}
+
+export type SyncAccountFields = Omit<SyncAccount, 'configured'>;
+
+export interface ConnectionTestResult {
+  ok: boolean;
+  error?: string;
+}
+
+export const getSyncState = () => apiJson<SyncState>('GET', '/api/sync/state');
+
+/** Starts a run with the saved account, or joins the one under way. */
+export const startSync = () => apiJson<{ jobId: string }>('POST', '/api/sync');
+
+/** The job of a run started by startSync; once it has ended it carries the state the run ended in. */
+export const getSyncRunJob = (jobId: string) =>
+  apiJson<JobStatus & { syncState?: SyncState }>('GET', `/api/jobs/${encodeURIComponent(jobId)}`);
+
+/** Tests the given, possibly unsaved, address and credentials with a client of their own. */
+export const testSyncConnection = (config: { baseUrl: string; username: string; password: string }) =>
+  apiJson<ConnectionTestResult>('POST', '/api/sync/test', config);
+
+export const getSyncAccount = () => apiJson<SyncAccount>('GET', '/api/sync/account');
+
+/** Saves the account (password into the keyring); the engine's next run uses it. */
+export const saveSyncAccount = (account: SyncAccountFields) => apiJson<void>('PUT', '/api/sync/account', account);

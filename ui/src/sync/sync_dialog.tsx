@@ -1,0 +1,222 @@
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { ModalFrame, ModalTitleBar } from '../workspace/modal_frame';
+import { LabelledInput } from './labelled_input';
+import {
+  getSyncAccount,
+  saveSyncAccount,
+  testSyncConnection,
+  type ConnectionTestResult,
+  type SyncProviderId,
+  type SyncState,
+} from './sync_api';
+import { useSyncState, type SyncStateFollower } from './sync_state_follower';
+import { formatSyncDate, syncStatusLabel } from './sync_texts';
+import './sync_dialog.css';
+
+const title = 'Synchronisation cloud';
+
+const providers: ReadonlyArray<{ id: SyncProviderId; label: string }> = [
+  { id: 'nextcloud', label: '☁️ Nextcloud' },
+  { id: 'owncloud', label: '☁️ OwnCloud' },
+];
+
+const urlPlaceholder = 'https://cloud.exemple.fr';
+const urlHints: Record<SyncProviderId, string> = {
+  nextcloud: 'Ex : https://nextcloud.exemple.fr',
+  owncloud: 'Ex : https://owncloud.exemple.fr',
+};
+
+/** How long "✓ Enregistré" stays after a save. */
+export const savedMarkDuration = 2000;
+
+const failureText = (error: unknown) => (error instanceof Error && error.message ? error.message : 'Erreur inconnue');
+
+function ResultBox({ ok, text }: { ok: boolean; text: string }) {
+  return (
+    <p class={`sync-dialog__result sync-dialog__result--${ok ? 'ok' : 'failed'}`} role="status">
+      {ok ? '✅' : '❌'} {text}
+    </p>
+  );
+}
+
+function RunStatus({ state }: { state: SyncState }) {
+  return (
+    <div class="sync-dialog__run" role="status">
+      <div class="sync-dialog__run-line">
+        <span>{state.details || syncStatusLabel(state.status)}</span>
+        {state.progress > 0 && <span>{state.progress}%</span>}
+      </div>
+      {state.status === 'syncing' && (
+        <div class="sync-dialog__track">
+          <div class="sync-dialog__bar" style={{ width: `${state.progress}%` }} />
+        </div>
+      )}
+      {state.status === 'error' && state.error && <p class="sync-dialog__error">{state.error}</p>}
+    </div>
+  );
+}
+
+export interface SyncDialogProps {
+  onClose: () => void;
+  /** The workspace's follower of the core's engine: a run outlives the dialog. */
+  follower: SyncStateFollower;
+}
+
+/**
+ * The sync account (provider, address, user name, password from the keyring), its test and save,
+ * and the engine's runs. The run belongs to the core: closing the dialog never stops it, and a
+ * new opening shows the run under way.
+ */
+export function SyncDialog({ onClose, follower }: SyncDialogProps) {
+  const syncState = useSyncState(follower);
+  const [provider, setProvider] = useState<SyncProviderId | ''>('');
+  const [url, setUrl] = useState('');
+  const [username, setUsername] = useState('');
+  const [password, setPassword] = useState('');
+  const [passwordShown, setPasswordShown] = useState(false);
+  const [testing, setTesting] = useState(false);
+  const [testResult, setTestResult] = useState<ConnectionTestResult | undefined>(undefined);
+  const [saved, setSaved] = useState(false);
+  const [saveError, setSaveError] = useState<string | undefined>(undefined);
+  const [starting, setStarting] = useState(false);
+  const savedTimers = useRef<number[]>([]);
+
+  useEffect(() => {
+    let open = true;
+    getSyncAccount().then(
+      (account) => {
+        if (!open || !account.configured) return;
+        setProvider(account.provider);
+        setUrl(account.url);
+        setUsername(account.username);
+        setPassword(account.password);
+      },
+      () => {
+        // Without the saved account the fields stay empty, as for a first set-up.
+      },
+    );
+    return () => {
+      open = false;
+      savedTimers.current.forEach((timer) => clearTimeout(timer));
+    };
+  }, []);
+
+  const complete = url !== '' && username !== '' && password !== '';
+  const syncing = syncState?.status === 'syncing';
+
+  const test = async () => {
+    setTesting(true);
+    setTestResult(undefined);
+    try {
+      setTestResult(await testSyncConnection({ baseUrl: url, username, password }));
+    } catch (error) {
+      setTestResult({ ok: false, error: failureText(error) });
+    } finally {
+      setTesting(false);
+    }
+  };
+
+  const save = async () => {
+    setSaveError(undefined);
+    try {
+      await saveSyncAccount({ provider, url, username, password });
+    } catch (error) {
+      // Nothing was stored (no keyring to hold the password, for instance): say so.
+      setSaveError(failureText(error));
+      return;
+    }
+    setSaved(true);
+    // Each save's mark ends 2000 ms after that save, whatever came between.
+    savedTimers.current.push(window.setTimeout(() => setSaved(false), savedMarkDuration));
+  };
+
+  const sync = async () => {
+    setStarting(true);
+    try {
+      await follower.sync();
+    } catch {
+      // The core did not take the request; the state on show stays as it is.
+    } finally {
+      setStarting(false);
+    }
+  };
+
+  return (
+    <ModalFrame onClose={onClose} label={title}>
+      <ModalTitleBar title={title} onClose={onClose} />
+      <div class="sync-dialog__body">
+        <div>
+          <p class="sync-dialog__section-label">Fournisseur</p>
+          <div class="sync-dialog__providers">
+            {providers.map((choice) => (
+              <button
+                key={choice.id}
+                type="button"
+                class="sync-dialog__provider"
+                aria-pressed={provider === choice.id}
+                onClick={() => setProvider(choice.id)}
+              >
+                {choice.label}
+              </button>
+            ))}
+          </div>
+        </div>
+
+        <div class="sync-dialog__fields">
+          <LabelledInput
+            label="URL du serveur"
+            type="url"
+            placeholder={urlPlaceholder}
+            value={url}
+            onChange={setUrl}
+            hint={urlHints[provider === 'owncloud' ? 'owncloud' : 'nextcloud']}
+          />
+          <LabelledInput label="Nom d'utilisateur" placeholder="votre_identifiant" value={username} onChange={setUsername} />
+          <LabelledInput
+            label="Mot de passe"
+            type={passwordShown ? 'text' : 'password'}
+            placeholder="••••••••••"
+            value={password}
+            onChange={setPassword}
+          >
+            <button type="button" class="sync-dialog__reveal" onClick={() => setPasswordShown((shown) => !shown)}>
+              {passwordShown ? 'Masquer' : 'Afficher'}
+            </button>
+          </LabelledInput>
+        </div>
+
+        {testResult && <ResultBox ok={testResult.ok} text={testResult.ok ? 'Connexion réussie' : testResult.error ?? ''} />}
+        {saveError && <ResultBox ok={false} text={saveError} />}
+
+        {syncState && syncState.status !== 'idle' && <RunStatus state={syncState} />}
+
+        {syncState?.status === 'idle' && (
+          <p class="sync-dialog__last-sync">
+            Dernière sync : {syncState.lastSync === undefined ? 'Jamais' : formatSyncDate(syncState.lastSync)}
+          </p>
+        )}
+
+        <div class="sync-dialog__actions">
+          <button type="button" class="sync-dialog__action sync-dialog__action--test" disabled={!complete || testing || syncing} onClick={() => void test()}>
+            {testing ? 'Test…' : 'Tester'}
+          </button>
+          <button type="button" class="sync-dialog__action sync-dialog__action--save" disabled={!complete} onClick={() => void save()}>
+            {saved ? '✓ Enregistré' : 'Enregistrer'}
+          </button>
+          <button
+            type="button"
+            class="sync-dialog__action sync-dialog__action--sync"
+            disabled={!complete || syncing || starting}
+            onClick={() => void sync()}
+          >
+            {syncing ? '…' : '🔄 Sync'}
+          </button>
+        </div>
+
+        <p class="sync-dialog__info">
+          ℹ️ Vos entrées, leurs photos, vos dossiers et vos tags sont gardés sur le serveur, dans le dossier « Brivane » de votre compte.
+        </p>
+      </div>
+    </ModalFrame>
+  );
+}
