@@ -75,7 +75,7 @@ void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
   }
 
   const std::filesystem::path folder = dataFolder(config);
-  const DataFolderLock lock(folder);
+  const auto lock = lockDataFolder(folder);
   AppWindow app{};
   api::Services services(folder, context::loadWeatherSettings(context::userWeatherSettingsFile(config.applicationId)));
   services.desktop = makeDesktopHooks(&app.window);

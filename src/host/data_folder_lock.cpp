@@ -59,4 +59,14 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
 
 DataFolderLock::~DataFolderLock() { close(fd_); }
 
+std::unique_ptr<DataFolderLock> lockDataFolder(const std::filesystem::path& folder) {
+  try {
+    return std::make_unique<DataFolderLock>(folder);
+  } catch (const DataFolderInUse&) {
+    throw;
+  } catch (const std::runtime_error&) {
+    return nullptr;
+  }
+}
+
 }  // namespace brivane::host

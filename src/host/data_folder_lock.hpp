@@ -2,6 +2,7 @@
 // One process per journal: whoever opens a data folder (the window, the devserver) holds its
 // lock for as long as it runs, so two processes never write one journal side by side.
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 namespace brivane::host {
@@ -28,5 +29,11 @@ class DataFolderLock {
  private:
   int fd_;
 };
+
+// The lock of a data folder for a process about to open its journal. Throws DataFolderInUse when
+// another process holds it. When the folder or its lock file cannot be made, there is no journal
+// to protect: none is returned, and the store's own failure to open tells the user (the page
+// stays empty, as at any start whose store cannot be opened).
+std::unique_ptr<DataFolderLock> lockDataFolder(const std::filesystem::path& folder);
 
 }  // namespace brivane::host

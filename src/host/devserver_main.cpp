@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -80,10 +81,10 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  std::optional<brivane::host::DataFolderLock> lock;
+  std::unique_ptr<brivane::host::DataFolderLock> lock;
   try {
-    lock.emplace(options.dataDir);
-  } catch (const std::exception& failure) {
+    lock = brivane::host::lockDataFolder(options.dataDir);
+  } catch (const brivane::host::DataFolderInUse& failure) {
     std::cerr << "brivane-devserver: " << failure.what() << "\n";
     return 1;
   }

@@ -50,6 +50,11 @@ TEST(DataFolderLockTest, FolderThatCannotBeCreatedIsAnErrorNotARefusal) {
   } catch (const std::runtime_error& failure) {
     EXPECT_THAT(failure.what(), HasSubstr("cannot create the data folder"));
   }
+  // A process starting on such a folder goes on without a lock: its store then fails to open.
+  EXPECT_EQ(lockDataFolder(file / "data"), nullptr);
+  const auto held = lockDataFolder(temp.path() / "held");
+  ASSERT_NE(held, nullptr);
+  EXPECT_THROW(lockDataFolder(temp.path() / "held"), DataFolderInUse);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // between them changed nothing at all (pictures included).
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -40,9 +41,10 @@ inline std::vector<std::string> journalSnapshot(const std::filesystem::path& fil
   for (const std::string& row : queryRows(connection.handle(), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
     const std::string table = row.substr(1);
     snapshot.push_back("table " + table);
-    for (std::string& line : queryRows(connection.handle(), "SELECT * FROM \"" + table + "\" ORDER BY 1, 2")) {
-      snapshot.push_back(std::move(line));
-    }
+    // Every row of the table, in an order of their own (tables differ in their columns).
+    std::vector<std::string> rows = queryRows(connection.handle(), "SELECT * FROM \"" + table + "\"");
+    std::sort(rows.begin(), rows.end());
+    snapshot.insert(snapshot.end(), rows.begin(), rows.end());
   }
   return snapshot;
 }

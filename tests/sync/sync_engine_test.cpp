@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
 #include <chrono>
 
 #include "api/routes.hpp"
@@ -264,7 +265,14 @@ TEST_F(SyncEngineTest, ThePageStartsAndFollowsARunThroughTheApi) {
   search.method = "GET";
   search.path = "/api/search";
   search.query = "q=ailleurs";
-  EXPECT_EQ(nlohmann::json::parse(router.handle(search).body)["ids"], nlohmann::json({"venue"}));
+  // The entry the run stored is found (the only one with that word); the answer marks it by
+  // position, and the positions name it.
+  EXPECT_EQ(nlohmann::json::parse(router.handle(search).body)["count"], 1);
+  api::Request positions;
+  positions.method = "GET";
+  positions.path = "/api/search/positions";
+  const nlohmann::json ids = nlohmann::json::parse(router.handle(positions).body)["ids"];
+  EXPECT_NE(std::find(ids.begin(), ids.end(), "venue"), ids.end());
   EXPECT_EQ(call("POST", "/api/sync/reset-client").status, 204);
 }
 

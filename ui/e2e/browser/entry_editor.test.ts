@@ -102,7 +102,8 @@ describe('the entry editor', () => {
     await seedEntry(bed.server, { title: 'Nue', dateCreated: new Date('2025-03-16T07:00:00+01:00').getTime() });
     const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { now });
     const meta = editorPane(page).locator('.entry-editor__meta');
-    const photos = editorPane(page).getByRole('button', { name: /photo/i });
+    // The toolbar's button (the panel it opens has photo buttons of its own).
+    const photos = editorPane(page).getByRole('button', { name: /^(Photos|\d+ photos?)$/ });
     const dateLine = editorPane(page).getByText(/ à \d\d:\d\d$/);
 
     await expectShownTitle(page, 'Nue');

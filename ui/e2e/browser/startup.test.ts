@@ -78,7 +78,7 @@ describe('interface start-up through the devserver', () => {
 
     const tooLarge = await rawRequest(server.baseUrl, 'PUT', '/api/store/entries/e2', {
       Host: own,
-      'Content-Length': String(64 * 1024 * 1024 + 2),
+      'Content-Length': String(256 * 1024 * 1024 + 2),
     });
     expect(tooLarge.status).toBe(413);
     expect(JSON.parse(tooLarge.body)).toEqual({ error: 'request body too large' });
