@@ -410,7 +410,9 @@ void JournalDatabase::writeStep(const std::function<JournalChange(SqliteConnecti
 }
 
 void JournalDatabase::subscribe(ChangeListener listener) {
-  withConnection([&](SqliteConnection&) { listeners_.push_back(std::move(listener)); });
+  // Under the store's lock, without opening the file: following the journal is no use of it.
+  const std::lock_guard lock(mutex_);
+  listeners_.push_back(std::move(listener));
 }
 
 void JournalDatabase::saveEntry(const Entry& entry) {

@@ -33,7 +33,11 @@ std::string successDetails(const SyncOutcome& outcome) {
 
 SyncEngine::SyncEngine(store::JournalDatabase& journal, SyncEngineOptions options)
     : journal_(journal), options_(std::move(options)) {
-  if (const auto lastSync = journal_.syncValue(kLastSyncValue)) state_.lastSync = std::stoll(*lastSync);
+  // A journal that cannot be opened fails its own requests; the engine starts without a last sync.
+  try {
+    if (const auto lastSync = journal_.syncValue(kLastSyncValue)) state_.lastSync = std::stoll(*lastSync);
+  } catch (const std::exception&) {
+  }
 }
 
 SyncState SyncEngine::syncState() const {

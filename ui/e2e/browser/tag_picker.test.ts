@@ -177,7 +177,8 @@ describe('the tag picker in the editor toolbar', () => {
     await page.getByRole('button', { name: 'Suivant →' }).click();
     await expect.poll(() => page.getByPlaceholder("Titre de l'entrée").inputValue()).toBe('Deux');
 
-    await expect.poll(() => tagNames(bed.server)).toEqual(['Lent']);
+    // The tag's creation is held 1.5 s: longer than a poll waits by default.
+    await expect.poll(() => tagNames(bed.server), { timeout: 5_000 }).toEqual(['Lent']);
     const lent = (await storedTags(bed.server))[0].id;
     await expect.poll(async () => (await storedEntry(bed.server, un.id)).tags).toEqual([lent]);
     await page.waitForTimeout(1_000);
