@@ -3,7 +3,8 @@ import { randomUUID } from 'node:crypto';
 import type { Entry, Folder, Photo, Tag } from '../../src/store/types';
 import type { DevServer } from './devserver';
 
-async function call<T>(server: DevServer, method: string, path: string, body?: unknown): Promise<T> {
+/** One API request to the devserver; a refusal throws with its status and body. */
+export async function callApi<T>(server: DevServer, method: string, path: string, body?: unknown): Promise<T> {
   const response = await fetch(`${server.baseUrl}${path.replace(/^\//, '')}`, {
     method,
     headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
@@ -16,36 +17,36 @@ async function call<T>(server: DevServer, method: string, path: string, body?: u
 /** Stores an entry made of the given fields and defaults; returns it. */
 export async function seedEntry(server: DevServer, fields: Partial<Entry> & { title: string; dateCreated: number }): Promise<Entry> {
   const entry: Entry = { id: randomUUID(), content: '', dateModified: fields.dateCreated, tags: [], photoIds: [], ...fields };
-  await call(server, 'PUT', `/api/store/entries/${entry.id}`, entry);
+  await callApi(server, 'PUT', `/api/store/entries/${entry.id}`, entry);
   return entry;
 }
 
 export async function seedFolder(server: DevServer, fields: Partial<Folder> & { name: string }): Promise<Folder> {
   const folder: Folder = { id: randomUUID(), color: '#6366f1', createdAt: Date.now(), ...fields };
-  await call(server, 'PUT', `/api/store/folders/${folder.id}`, folder);
+  await callApi(server, 'PUT', `/api/store/folders/${folder.id}`, folder);
   return folder;
 }
 
 export async function seedTag(server: DevServer, name: string): Promise<Tag> {
   const tag: Tag = { id: randomUUID(), name };
-  await call(server, 'PUT', `/api/store/tags/${tag.id}`, tag);
+  await callApi(server, 'PUT', `/api/store/tags/${tag.id}`, tag);
   return tag;
 }
 
 export function storedEntries(server: DevServer): Promise<Entry[]> {
-  return call<Entry[]>(server, 'POST', '/api/store/entries/find', {});
+  return callApi<Entry[]>(server, 'POST', '/api/store/entries/find', {});
 }
 
 export function storedFolders(server: DevServer): Promise<Folder[]> {
-  return call<Folder[]>(server, 'GET', '/api/store/folders');
+  return callApi<Folder[]>(server, 'GET', '/api/store/folders');
 }
 
 export function storedTags(server: DevServer): Promise<Tag[]> {
-  return call<Tag[]>(server, 'GET', '/api/store/tags');
+  return callApi<Tag[]>(server, 'GET', '/api/store/tags');
 }
 
 export function storedEntry(server: DevServer, id: string): Promise<Entry> {
-  return call<Entry>(server, 'GET', `/api/store/entries/${id}`);
+  return callApi<Entry>(server, 'GET', `/api/store/entries/${id}`);
 }
 
 /** Adds a picture file to an entry as the photo panel does (converted by the core); returns the record. */
@@ -67,5 +68,5 @@ export async function seedPhotoOfSize(server: DevServer, entryId: string, size: 
 }
 
 export function storedPhotos(server: DevServer, entryId: string): Promise<Photo[]> {
-  return call<Photo[]>(server, 'GET', `/api/store/entries/${entryId}/photos`);
+  return callApi<Photo[]>(server, 'GET', `/api/store/entries/${entryId}/photos`);
 }

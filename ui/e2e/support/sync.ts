@@ -2,16 +2,7 @@
 // server with the one under test.
 import type { SyncAccountFields, SyncState } from '../../src/sync/sync_api';
 import type { DevServer } from './devserver';
-
-async function call<T>(server: DevServer, method: string, path: string, body?: unknown): Promise<T> {
-  const response = await fetch(`${server.baseUrl}${path.replace(/^\//, '')}`, {
-    method,
-    headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  if (!response.ok) throw new Error(`${method} ${path} → ${response.status} ${await response.text()}`);
-  return (response.status === 204 ? undefined : await response.json()) as T;
-}
+import { callApi as call } from './journal';
 
 export const syncState = (server: DevServer) => call<SyncState>(server, 'GET', '/api/sync/state');
 
