@@ -162,23 +162,38 @@ std::string photoColumns(bool withPictures) {
   return std::string(kPhotoRecordColumns) + (withPictures ? ", blob, thumbnailBlob" : "");
 }
 
+// A folder's or tag's unknown fields are kept as JSON text, NULL when there are none.
+UnknownFields unknownFieldsColumn(const Statement& row, int column) {
+  if (row.isNull(column)) return nullptr;
+  return UnknownFields::parse(row.text(column));
+}
+
+std::optional<std::string> unknownFieldsText(const UnknownFields& unknown) {
+  if (!unknown.is_object()) return std::nullopt;
+  return writeJson(unknown);
+}
+
 std::vector<Folder> selectFolders(SqliteConnection& db, const char* order) {
-  Statement statement = db.prepare(std::string("SELECT id, name, color, createdAt FROM folders ORDER BY ") + order);
+  Statement statement =
+      db.prepare(std::string("SELECT id, name, color, createdAt, unknownFields FROM folders ORDER BY ") + order);
   std::vector<Folder> folders;
   while (statement.step()) {
     folders.push_back(Folder{.id = std::string(statement.text(0)),
                              .name = std::string(statement.text(1)),
                              .color = std::string(statement.text(2)),
-                             .createdAt = statement.integer(3)});
+                             .createdAt = statement.integer(3),
+                             .unknownFields = unknownFieldsColumn(statement, 4)});
   }
   return folders;
 }
 
 std::vector<Tag> selectTags(SqliteConnection& db, const char* order) {
-  Statement statement = db.prepare(std::string("SELECT id, name FROM tags ORDER BY ") + order);
+  Statement statement = db.prepare(std::string("SELECT id, name, unknownFields FROM tags ORDER BY ") + order);
   std::vector<Tag> tags;
   while (statement.step()) {
-    tags.push_back(Tag{.id = std::string(statement.text(0)), .name = std::string(statement.text(1))});
+    tags.push_back(Tag{.id = std::string(statement.text(0)),
+                       .name = std::string(statement.text(1)),
+                       .unknownFields = unknownFieldsColumn(statement, 2)});
   }
   return tags;
 }
@@ -270,16 +285,21 @@ std::optional<TimeMs> storedDateModified(SqliteConnection& db, const std::string
 }
 
 void insertFolder(SqliteConnection& db, const Folder& folder) {
-  db.prepare("INSERT OR REPLACE INTO folders (id, name, color, createdAt) VALUES (?1, ?2, ?3, ?4)")
+  db.prepare("INSERT OR REPLACE INTO folders (id, name, color, createdAt, unknownFields) VALUES (?1, ?2, ?3, ?4, ?5)")
       .bind(1, folder.id)
       .bind(2, folder.name)
       .bind(3, folder.color)
       .bind(4, folder.createdAt)
+      .bindOptional(5, unknownFieldsText(folder.unknownFields))
       .run();
 }
 
 void insertTag(SqliteConnection& db, const Tag& tag) {
-  db.prepare("INSERT OR REPLACE INTO tags (id, name) VALUES (?1, ?2)").bind(1, tag.id).bind(2, tag.name).run();
+  db.prepare("INSERT OR REPLACE INTO tags (id, name, unknownFields) VALUES (?1, ?2, ?3)")
+      .bind(1, tag.id)
+      .bind(2, tag.name)
+      .bindOptional(3, unknownFieldsText(tag.unknownFields))
+      .run();
 }
 
 // A record that never changes once made: added when its id is new, else left as stored.

@@ -84,6 +84,23 @@ CREATE TABLE IF NOT EXISTS sync_values (
 );
 )sql";
 
+// Folders and tags keep the fields this version does not know (JSON text, NULL when none). Added
+// on opening when missing, so that a journal written before gains the column and an earlier
+// program still opens the file (it leaves the column NULL, as it always dropped those fields).
+bool hasColumn(SqliteConnection& connection, const std::string& table, const char* column) {
+  Statement statement = connection.prepare("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
+  statement.bind(1, table).bind(2, column);
+  return statement.step();
+}
+
+void addUnknownFieldsColumns(SqliteConnection& connection) {
+  for (const std::string table : {"folders", "tags"}) {
+    if (!hasColumn(connection, table, "unknownFields")) {
+      connection.exec(("ALTER TABLE " + table + " ADD COLUMN unknownFields TEXT").c_str());
+    }
+  }
+}
+
 // brivane_lower_contains(text, loweredNeedle): the getEntries query filter's test.
 void lowerContains(sqlite3_context* context, int, sqlite3_value** arguments) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
@@ -131,6 +148,7 @@ void prepareJournalConnection(SqliteConnection& connection) {
                              std::to_string(kJournalSchemaVersion) + ")");
   }
   connection.exec(kSyncSchema);
+  addUnknownFieldsColumns(connection);
   transaction.commit();
 }
 

@@ -224,10 +224,12 @@ Json toJson(const Entry& entry) {
 }
 
 Json toJson(const Folder& folder) {
-  return Json{{"id", folder.id}, {"name", folder.name}, {"color", folder.color}, {"createdAt", folder.createdAt}};
+  return withUnknown(
+      Json{{"id", folder.id}, {"name", folder.name}, {"color", folder.color}, {"createdAt", folder.createdAt}},
+      folder.unknownFields);
 }
 
-Json toJson(const Tag& tag) { return Json{{"id", tag.id}, {"name", tag.name}}; }
+Json toJson(const Tag& tag) { return withUnknown(Json{{"id", tag.id}, {"name", tag.name}}, tag.unknownFields); }
 
 Json toJson(const Photo& photo) {
   return Json{{"id", photo.id},         {"entryId", photo.entryId}, {"filename", photo.filename},
@@ -291,12 +293,13 @@ Folder folderFromJson(const Json& json) {
       .name = fields.text("name"),
       .color = fields.text("color"),
       .createdAt = fields.integer("createdAt"),
+      .unknownFields = fields.unknown({"id", "name", "color", "createdAt"}),
   };
 }
 
 Tag tagFromJson(const Json& json) {
   const FieldReader fields(json, "tag");
-  return Tag{.id = fields.key("id"), .name = fields.text("name")};
+  return Tag{.id = fields.key("id"), .name = fields.text("name"), .unknownFields = fields.unknown({"id", "name"})};
 }
 
 Photo photoFromJson(const Json& json) {

@@ -69,12 +69,14 @@ struct Folder {
   std::string name;
   std::string color;  // "#rrggbb", lower case
   TimeMs createdAt = 0;
+  UnknownFields unknownFields{};
   bool operator==(const Folder&) const = default;
 };
 
 struct Tag {
   std::string id;
   std::string name;
+  UnknownFields unknownFields{};
   bool operator==(const Tag&) const = default;
 };
 

@@ -156,6 +156,13 @@ TEST_F(StoreRoutes, FieldsOfLaterVersionsAreKeptAndReturned) {
   entry["dateModified"] = stored["dateModified"];
   EXPECT_EQ(stored, entry);
   EXPECT_EQ(Json::parse(call("GET", "/api/store/export").body)["entries"][0], entry);
+
+  const std::string folder = R"({"id":"f9","name":"Voyages","color":"#3b82f6","createdAt":1,"icon":"✈️"})";
+  const std::string tag = R"({"id":"t9","name":"plage","color":"#ff0000"})";
+  ASSERT_EQ(call("PUT", "/api/store/folders/f9", folder).status, 204);
+  ASSERT_EQ(call("PUT", "/api/store/tags/t9", tag).status, 204);
+  EXPECT_EQ(call("GET", "/api/store/folders").body, "[" + folder + "]");
+  EXPECT_EQ(call("GET", "/api/store/tags").body, "[" + tag + "]");
 }
 
 TEST_F(StoreRoutes, ADayWithoutMonthIsADayOfJanuary) {

@@ -69,6 +69,12 @@ TEST(RecordJson, UnknownFieldsAreKeptInOrder) {
   settings["fontSize"] = 14;
   settings["accent"] = nullptr;
   EXPECT_EQ(writeJson(toJson(settingsFromJson(settings))), writeJson(settings));
+  Json folder = toJson(Folder{.id = "f", .name = "Voyages", .color = "#3b82f6", .createdAt = 5});
+  folder["icon"] = "✈️";
+  EXPECT_EQ(writeJson(toJson(folderFromJson(folder))), writeJson(folder));
+  Json tag = toJson(Tag{.id = "t", .name = "plage"});
+  tag["color"] = "#ff0000";
+  EXPECT_EQ(writeJson(toJson(tagFromJson(tag))), writeJson(tag));
   EXPECT_EQ(entryFromJson(toJson(fullEntry())).unknownFields, nullptr);
 }
 

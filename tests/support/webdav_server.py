@@ -185,6 +185,11 @@ def stop_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
+# Requests in the access log that no client under test made: our own start-up probe, and the
+# "dummy connections" with which Apache wakes its own idle workers when it changes their number.
+NOT_CLIENT_REQUESTS = ("GET / ", "OPTIONS * ")
+
+
 def answers(base_address):
     host_port = base_address.split("://", 1)[1]
     try:
@@ -277,7 +282,7 @@ def main():
             elif command == "requests":
                 try:
                     with open(root + "/logs/access.log", encoding="utf-8", errors="replace") as log:
-                        count = sum(1 for entry in log if not entry.startswith("GET / "))
+                        count = sum(1 for entry in log if not entry.startswith(NOT_CLIENT_REQUESTS))
                 except FileNotFoundError:
                     count = 0
                 print(count, flush=True)
