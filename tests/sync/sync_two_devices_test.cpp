@@ -208,5 +208,23 @@ TEST_F(TwoDevicesTest, APhotoFileThatIsNotAPictureOrNotThereYetBlocksNothingElse
   EXPECT_EQ(sizeOf(b.journal().getPhoto("casse")->blob), std::make_pair(32, 32));
 }
 
+TEST_F(TwoDevicesTest, APhotoIdThatWouldNameAnotherPlaceOnTheServerIsRefused) {
+  Device a(baseUrl(), kAlice);
+  Device b(baseUrl(), kAlice);
+  store::Entry entry = a.write("e1", "Piégée", "…");
+  entry.photoIds = {"../_library", "a/b"};
+  a.journal().saveEntry(entry);
+  expectSuccess(a);
+
+  const SyncState state = b.sync();
+  EXPECT_EQ(state.status, "error");
+  ASSERT_TRUE(state.error);
+  EXPECT_NE(state.error->find("entries/e1.json : identifiant de photo invalide « ../_library »"), std::string::npos)
+      << *state.error;
+  EXPECT_NE(state.error->find("« a/b »"), std::string::npos) << *state.error;
+  EXPECT_EQ(b.journal().getEntry("e1"), entry);
+  EXPECT_TRUE(b.journal().getPhotosByEntry("e1").empty());
+}
+
 }  // namespace
 }  // namespace brivane::sync
