@@ -696,8 +696,12 @@ std::map<std::string, SyncRecord> JournalDatabase::syncRecords() {
   });
 }
 
-void JournalDatabase::setSyncRecord(const std::string& id, const SyncRecord& record) {
-  withConnection([&](SqliteConnection& db) { putSyncRecord(db, id, record); });
+void JournalDatabase::setSyncRecords(const std::vector<std::pair<std::string, SyncRecord>>& records) {
+  withConnection([&](SqliteConnection& db) {
+    Transaction transaction(db);
+    for (const auto& [id, record] : records) putSyncRecord(db, id, record);
+    transaction.commit();
+  });
 }
 
 bool JournalDatabase::saveSyncedEntry(const Entry& entry, const SyncRecord& record, std::optional<TimeMs> replacing) {

@@ -110,7 +110,9 @@ class JournalDatabase {
   // The ids reported to the server: no longer pending, and without bookkeeping.
   void forgetDeletions(const std::vector<std::string>& ids);
   std::map<std::string, SyncRecord> syncRecords();
-  void setSyncRecord(const std::string& id, const SyncRecord& record);
+  // Several records (the later of two for one id counts) in one transaction: a run commits its
+  // bookkeeping in batches rather than one fsync per file.
+  void setSyncRecords(const std::vector<std::pair<std::string, SyncRecord>>& records);
   // Stores an entry received from the server together with its bookkeeping, unless the stored
   // entry is no longer the one the caller saw: `replacing` is that entry's dateModified (none: no
   // entry was stored). An entry edited meanwhile is kept and false returned.

@@ -39,6 +39,9 @@ SyncAccount readSyncAccount(store::JournalDatabase& journal, const CredentialSto
 }
 
 void saveSyncAccount(store::JournalDatabase& journal, const CredentialStore& credentials, const SyncAccount& account) {
+  // The settings record first: an account is never half-saved, its password in the keyring and
+  // no record naming it.
+  journal.seedSettings();
   const store::Settings before = journal.getSettings();
   if (account.password.empty()) {
     credentials.clearPassword(account.url, account.username);

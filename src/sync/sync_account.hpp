@@ -23,7 +23,8 @@ struct SyncAccount {
 SyncAccount readSyncAccount(store::JournalDatabase& journal, const CredentialStore& credentials);
 
 // Stores the password first, then the settings (syncProvider "nextcloud", syncConfig without
-// password); an earlier account's item goes. Throws CredentialStoreUnavailable, and then nothing
+// password; the settings record is made first when the journal has none); an earlier account's
+// item goes. Throws CredentialStoreUnavailable, and then nothing
 // is stored.
 void saveSyncAccount(store::JournalDatabase& journal, const CredentialStore& credentials, const SyncAccount& account);
 

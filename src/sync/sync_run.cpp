@@ -10,6 +10,8 @@
 #include "common/rounding.hpp"
 #include "store/generate_id.hpp"
 #include "store/record_json.hpp"
+#include "sync/photo_download.hpp"
+#include "sync/sync_ledger.hpp"
 #include "sync/sync_metadata.hpp"
 
 namespace brivane::sync {
@@ -27,6 +29,10 @@ constexpr int kMetadataAttempts = 3;
 // Bookkeeping of the library file in the store's sync values.
 constexpr const char* kLibraryTagValue = "libraryTag";
 constexpr const char* kLibraryTextValue = "libraryText";
+// Photos named by received entries and not on the server yet (photo id → entry id), and photos
+// received but not yet named in the server's photosSynced (never to be uploaded back).
+constexpr const char* kPhotosWaitingValue = "photosWaiting";
+constexpr const char* kPhotosReceivedValue = "photosReceived";
 
 // A file's version as the server names it: its ETag, or its modification date when the server
 // gives no ETag (then only compared for equality, never with a clock). Empty: unknown.
@@ -94,9 +100,19 @@ struct UnreadableFile : std::runtime_error {
 class Run {
  public:
   Run(store::JournalDatabase& journal, const WebDavClient& client, const SyncRunHooks& hooks)
-      : journal_(journal), client_(client), hooks_(hooks) {}
+      : journal_(journal), client_(client), hooks_(hooks), ledger_(journal) {}
 
   SyncOutcome run() {
+    try {
+      return steps();
+    } catch (...) {
+      ledger_.commit();  // what was exchanged before the failure keeps its record
+      throw;
+    }
+  }
+
+ private:
+  SyncOutcome steps() {
     hooks_.show("Initialisation de la structure…", 5);
     prepareFolder();
     readMetadata();
@@ -119,6 +135,7 @@ class Run {
 
     hooks_.show("Vérification des entrées distantes…", 62);
     downloadEntries();
+    downloadPhotos();
 
     hooks_.show("Propagation des suppressions…", 70);
     applyRemoteDeletions();
@@ -128,6 +145,7 @@ class Run {
 
     hooks_.show("Finalisation…", 95);
     writeMetadata();
+    if (!received_.empty()) journal_.setSyncValue(kPhotosReceivedValue, "[]");
     removeDeletedFiles();
     store::SettingsChanges provider;
     provider.syncProvider = std::optional<std::string>("nextcloud");
@@ -135,7 +153,6 @@ class Run {
     return outcome_;
   }
 
- private:
   // The program's folder, then the two folders inside it when the folder's listing lacks them.
   void prepareFolder() {
     client_.mkdirRoot();
@@ -220,7 +237,18 @@ class Run {
     std::sort(local.begin(), local.end(), [](const Record& a, const Record& b) { return a.id < b.id; });
   }
 
+  // Changed here since the last exchange (or never exchanged).
+  bool changedHere(const Entry& entry) const {
+    const auto record = records_.find(entry.id);
+    return record == records_.end() || record->second.dateModified != entry.dateModified;
+  }
+
   void uploadEntries() {
+    std::vector<std::pair<std::string, store::TimeMs>> sending;
+    for (const Entry& entry : local_.entries) {
+      if (!deleted_.count(entry.id) && changedHere(entry)) sending.emplace_back(entry.id, entry.dateModified);
+    }
+    ledger_.markSending(sending);
     const auto total = local_.entries.size();
     for (std::size_t k = 1; k <= total; ++k) {
       const Entry& entry = local_.entries[k - 1];
@@ -228,13 +256,14 @@ class Run {
       const int progress = 20 + static_cast<int>(roundHalfUp(static_cast<double>(k) / static_cast<double>(total) * 40));
       hooks_.show("Upload des entrées (" + std::to_string(k) + "/" + std::to_string(total) + ")…", progress);
     }
+    ledger_.finishSending();
   }
 
   void syncLocalEntry(const Entry& entry) {
     const std::string fileName = entry.id + ".json";
     const auto listed = listing_.find(fileName);
     const auto record = records_.find(entry.id);
-    const bool localChanged = record == records_.end() || record->second.dateModified != entry.dateModified;
+    const bool localChanged = changedHere(entry);
     if (listed == listing_.end()) {
       upload(entry, kCreating);
       return;
@@ -256,7 +285,7 @@ class Run {
   void upload(const Entry& entry, const Headers& conditions) {
     try {
       const std::optional<std::string> etag = client_.putJSON(entryPath(entry.id + ".json"), store::toJson(entry), conditions);
-      journal_.setSyncRecord(entry.id, {.remoteTag = etag.value_or(""), .dateModified = entry.dateModified});
+      ledger_.record(entry.id, {.remoteTag = etag.value_or(""), .dateModified = entry.dateModified});
       ++outcome_.uploadedEntries;
     } catch (const WebDAVError& error) {
       if (!isPreconditionFailure(error)) throw;
@@ -265,7 +294,8 @@ class Run {
 
   // The bookkeeping says both sides may have changed: read the server's version. The same text,
   // or the very version last exchanged, is no conflict; otherwise the server's version becomes a
-  // new entry titled "… (conflit)" and this device's stays under its id.
+  // new entry titled "… (conflit)" and this device's stays under its id. A version this device
+  // sent itself (its record lost when the process ended before committing it) is no conflict.
   void resolveBothChanged(const Entry& entry, const RemoteItem& item) {
     const std::string fileName = entry.id + ".json";
     std::optional<std::pair<Entry, std::string>> remote;
@@ -281,16 +311,19 @@ class Run {
     }
     const auto& [theirs, version] = *remote;
     if (theirs == entry) {
-      journal_.setSyncRecord(entry.id, {.remoteTag = version, .dateModified = entry.dateModified});
+      ledger_.record(entry.id, {.remoteTag = version, .dateModified = entry.dateModified});
       return;
     }
     const auto record = records_.find(entry.id);
-    const bool serverHoldsLastExchange = record != records_.end() && theirs.dateModified == record->second.dateModified;
-    if (!serverHoldsLastExchange) {
+    const bool serverHoldsOurs = (record != records_.end() && theirs.dateModified == record->second.dateModified) ||
+                                 ledger_.sent(entry.id, theirs.dateModified);
+    if (!serverHoldsOurs) {
       Entry copy = theirs;
       copy.id = store::generateId();
       copy.title += kConflictSuffix;
       journal_.saveEntry(copy);
+      wantPhotosOf(copy);
+      ledger_.markSending({{copy.id, copy.dateModified}});
       upload(copy, kCreating);
       ++outcome_.conflicts;
     }
@@ -330,15 +363,47 @@ class Run {
         if (!remote) continue;
         const SyncRecord record{.remoteTag = remote->second, .dateModified = remote->first.dateModified};
         if (local != localById.end() && remote->first == *local->second) {
-          journal_.setSyncRecord(id, record);  // the version this device already holds
+          ledger_.record(id, record);  // the version this device already holds
           continue;
         }
         const std::optional<store::TimeMs> replacing =
             local == localById.end() ? std::nullopt : std::optional<store::TimeMs>(local->second->dateModified);
-        journal_.saveSyncedEntry(remote->first, record, replacing);
+        if (journal_.saveSyncedEntry(remote->first, record, replacing)) wantPhotosOf(remote->first);
       } catch (const UnreadableFile& error) {
         outcome_.unreadableFiles.push_back(error.what());
       }
+    }
+    ledger_.commit();
+  }
+
+  void wantPhotosOf(const Entry& entry) {
+    for (const std::string& photoId : entry.photoIds) wantedPhotos_[photoId] = entry.id;
+  }
+
+  // The photos of the entries received, and those still awaited from earlier runs. A photo
+  // received counts as synced: it is on the server already and is never uploaded back.
+  void downloadPhotos() {
+    const std::map<std::string, std::string> waitingBefore = readJson<std::map<std::string, std::string>>(kPhotosWaitingValue);
+    std::map<std::string, std::string> wanted = waitingBefore;
+    wanted.insert(wantedPhotos_.begin(), wantedPhotos_.end());
+    const PhotoDownloads downloads = sync::downloadPhotos(journal_, client_, wanted, hooks_.now());
+    outcome_.unreadableFiles.insert(outcome_.unreadableFiles.end(), downloads.unreadableFiles.begin(),
+                                    downloads.unreadableFiles.end());
+    received_ = readJson<std::vector<std::string>>(kPhotosReceivedValue);
+    appendMissing(received_, downloads.stored);
+    if (!downloads.stored.empty()) journal_.setSyncValue(kPhotosReceivedValue, Json(received_).dump());
+    if (downloads.waiting != waitingBefore) journal_.setSyncValue(kPhotosWaitingValue, Json(downloads.waiting).dump());
+    appendMissing(metadata_.photosSynced, received_);
+  }
+
+  // A value this program wrote as JSON; absent or unreadable, the empty value.
+  template <typename Value>
+  Value readJson(const char* name) {
+    const Json json = Json::parse(journal_.syncValue(name).value_or(""), nullptr, false);
+    try {
+      return json.get<Value>();
+    } catch (const Json::exception&) {
+      return Value();
     }
   }
 
@@ -411,6 +476,9 @@ class Run {
   std::map<std::string, RemoteItem> listing_;
   std::vector<RemoteItem> listedOrder_;
   std::set<std::string> toDownload_;
+  SyncLedger ledger_;
+  std::map<std::string, std::string> wantedPhotos_;  // photo id → id of the received entry naming it
+  std::vector<std::string> received_;                // photos received, not yet in the server's photosSynced
 };
 
 }  // namespace

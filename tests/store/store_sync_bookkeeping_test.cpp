@@ -10,7 +10,7 @@ using StoreSyncBookkeeping = JournalTest;
 TEST_F(StoreSyncBookkeeping, ADeletedEntryIsRecordedForTheNextRunAcrossARestart) {
   db().saveEntry(entry("a"));
   db().saveEntry(entry("b"));
-  db().setSyncRecord("a", {.remoteTag = "\"v1\"", .dateModified = 1000});
+  db().setSyncRecords({{"a", {.remoteTag = "\"v1\"", .dateModified = 1000}}});
   db().deleteEntry("b");
   db().deleteEntry("a");
   db().deleteEntry("never-stored");  // changes nothing, records nothing
@@ -25,7 +25,7 @@ TEST_F(StoreSyncBookkeeping, ADeletedEntryIsRecordedForTheNextRunAcrossARestart)
 TEST_F(StoreSyncBookkeeping, AnEntryDeletedBecauseTheServerSaysSoIsNotReportedBack) {
   db().saveEntry(entry("a"));
   db().savePhoto({.id = "p", .entryId = "a", .filename = "p.webp", .size = 1, .blob = "x", .thumbnailBlob = "y"});
-  db().setSyncRecord("a", {.remoteTag = "\"v1\"", .dateModified = 1000});
+  db().setSyncRecords({{"a", {.remoteTag = "\"v1\"", .dateModified = 1000}}});
   db().deleteSyncedEntry("a");
 
   EXPECT_FALSE(db().getEntry("a"));

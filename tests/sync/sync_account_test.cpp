@@ -38,11 +38,11 @@ class SyncAccountTest : public ::testing::Test {
     request.body = std::move(body);
     return router_->handle(request);
   }
-  // A new process on the same data folder.
-  void restart() {
+  // A new process on the same data folder (seed false: one whose settings record was never made).
+  void restart(bool seed = true) {
     router_.reset();
     services_ = std::make_unique<api::Services>(dir_.path());
-    services_->journal.seedSettings();
+    if (seed) services_->journal.seedSettings();
     router_ = std::make_unique<api::Router>(api::makeRouter(*services_));
   }
 
@@ -97,6 +97,20 @@ TEST_F(SyncAccountTest, AnOldRecordsPasswordMovesIntoTheKeyring) {
   router_.reset();
   services_.reset();
   EXPECT_EQ(bytesUnder(dir_.path()).find(kPassword), std::string::npos);
+}
+
+TEST_F(SyncAccountTest, AnAccountSavedBeforeTheSettingsRecordExistsIsSavedWhole) {
+  restart(false);
+  ASSERT_FALSE(services_->journal.getSettings().id);
+  const nlohmann::json account{
+      {"provider", "nextcloud"}, {"url", "https://cloud.example.com"}, {"username", "lea"}, {"password", kPassword}};
+  ASSERT_EQ(call("PUT", "/api/sync/account", account.dump()).status, 204);
+  restart(false);
+
+  nlohmann::json expected = account;
+  expected["configured"] = true;
+  EXPECT_EQ(nlohmann::json::parse(call("GET", "/api/sync/account").body), expected);
+  EXPECT_EQ(services_->journal.getSettings().syncProvider, "nextcloud");
 }
 
 }  // namespace

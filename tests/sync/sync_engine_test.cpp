@@ -210,6 +210,37 @@ TEST_F(SyncEngineTest, AServerStoppedDuringARunLosesAndDuplicatesNothing) {
   EXPECT_EQ(device.sync().details, "Synchronisé — 0 entrée(s) uploadée(s), 0 photo(s)");
 }
 
+// The process ends after the uploads and before their bookkeeping is committed: a copy of the
+// data folder taken at that moment is what a restarted program finds on disk.
+TEST_F(SyncEngineTest, UploadsWhoseBookkeepingWasNeverCommittedAreAdoptedByTheNextRun) {
+  Device device(baseUrl(), kAlice);
+  for (const char* id : {"a1", "b2", "c3"}) device.write(id, std::string("Titre ") + id, "Texte d'origine");
+  testing::TempDir onDisk;
+  ProgressProbe crashing([&](int progress) {
+    if (progress == 60) std::filesystem::copy(device.dataDir(), onDisk.path(), std::filesystem::copy_options::recursive);
+  });
+  ASSERT_EQ(device.sync(&crashing).status, "success");
+
+  Device restarted(onDisk.path());
+  ASSERT_TRUE(restarted.journal().syncRecords().empty());
+  restarted.edit("b2", "Écrit après la panne", 1'700'000'900'000);  // its older text is on the server
+  restarted.journal().deleteEntry("c3");
+  const SyncState state = restarted.sync();
+  EXPECT_EQ(state.status, "success") << state.error.value_or("");
+  EXPECT_EQ(state.details, "Synchronisé — 1 entrée(s) uploadée(s), 0 photo(s)");
+
+  Device other(baseUrl(), kAlice);
+  EXPECT_EQ(other.sync().status, "success");
+  for (Device* each : {&restarted, &other}) {
+    std::vector<std::string> ids;
+    for (const store::Entry& entry : each->journal().exportAll().entries) ids.push_back(entry.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"a1", "b2"}));
+    EXPECT_EQ(each->journal().getEntry("b2")->content, "Écrit après la panne");
+  }
+  EXPECT_EQ(restarted.journal().syncRecords().size(), 2u);
+  EXPECT_EQ(restarted.sync().details, "Synchronisé — 0 entrée(s) uploadée(s), 0 photo(s)");
+}
+
 TEST_F(SyncEngineTest, ThePageStartsAndFollowsARunThroughTheApi) {
   testing::TempDir dir;
   api::Services services(dir.path());

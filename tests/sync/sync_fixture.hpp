@@ -50,6 +50,13 @@ class Device {
     engine_ = std::make_unique<SyncEngine>(journal_, std::move(options));
   }
 
+  // A new process on a copy of the files another device's data folder holds (its database with
+  // its write-ahead log): what is on disk at the moment of the copy, and nothing else.
+  explicit Device(const std::filesystem::path& copiedFrom)
+      : journal_(copyFolder(copiedFrom, dir_.path()) / "brivane.sqlite3") {
+    engine_ = std::make_unique<SyncEngine>(journal_);
+  }
+
   store::JournalDatabase& journal() { return journal_; }
   SyncEngine& engine() { return *engine_; }
   const std::filesystem::path& dataDir() const { return dir_.path(); }
@@ -82,6 +89,11 @@ class Device {
   }
 
  private:
+  static const std::filesystem::path& copyFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    return to;
+  }
+
   testing::TempDir dir_;
   store::JournalDatabase journal_;
   std::unique_ptr<SyncEngine> engine_;

@@ -1,10 +1,14 @@
 // Two devices (two data folders) and one server: what one writes, edits and deletes reaches the
-// other, an entry edited on both keeps both texts, and a deleted entry never comes back.
+// other with its photos, an entry edited on both keeps both texts, and a deleted entry never
+// comes back.
 #include <gtest/gtest.h>
+#include <vips/vips8>
 
 #include <algorithm>
 
 #include "sync_fixture.hpp"
+#include "workspace/convert_image.hpp"
+#include "workspace/new_photo.hpp"
 
 namespace brivane::sync {
 namespace {
@@ -21,6 +25,32 @@ std::vector<std::string> titles(store::JournalDatabase& journal) {
 void expectSuccess(Device& device) {
   const SyncState state = device.sync();
   EXPECT_EQ(state.status, "success") << state.error.value_or("");
+}
+
+// A picture as a user picks one: a PNG drawn by libvips.
+std::string png(int width, int height) {
+  if (VIPS_INIT("sync_two_devices_test")) throw std::runtime_error("libvips did not start");
+  const vips::VImage image = vips::VImage::black(width, height)
+                                 .new_from_image(std::vector<double>{200, 120, 40})
+                                 .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+  VipsBlob* blob = image.pngsave_buffer();
+  size_t length = 0;
+  const void* data = vips_blob_get(blob, &length);
+  std::string bytes(static_cast<const char*>(data), length);
+  vips_area_unref(VIPS_AREA(blob));
+  return bytes;
+}
+
+std::pair<int, int> sizeOf(const std::string& webp) {
+  const vips::VImage image = vips::VImage::new_from_buffer(webp, "");
+  return {image.width(), image.height()};
+}
+
+// A photo added to the entry as the workspace adds one; its id.
+std::string addPhoto(Device& device, const std::string& entryId, int width, int height) {
+  const store::Photo photo = workspace::newPhoto(entryId, "photo.jpg", workspace::convertImage(png(width, height)), 10);
+  EXPECT_TRUE(device.journal().addPhoto(photo));
+  return photo.id;
 }
 
 TEST_F(TwoDevicesTest, WhatOneDeviceWritesEditsAndDeletesReachesTheOther) {
@@ -118,6 +148,82 @@ TEST_F(TwoDevicesTest, ADeletionMadeBeforeAnySyncIsKeptForTheFirstRun) {
   expectSuccess(a);
   EXPECT_TRUE(a.journal().exportAll().entries.empty());
   EXPECT_TRUE(b.journal().exportAll().entries.empty());
+}
+
+TEST_F(TwoDevicesTest, PhotosOfReceivedEntriesAreStoredWithTheirThumbnailAndNotSentBack) {
+  Device a(baseUrl(), kAlice);
+  Device b(baseUrl(), kAlice);
+  a.write("e1", "Plage", "Une photo");
+  const std::string id = addPhoto(a, "e1", 640, 480);
+  expectSuccess(a);
+  const std::string sent = admin().getBlob("/photos/" + id + ".webp").value();
+
+  const SyncState onB = b.sync();
+  EXPECT_EQ(onB.status, "success") << onB.error.value_or("");
+  EXPECT_EQ(onB.details, "Synchronisé — 0 entrée(s) uploadée(s), 0 photo(s)");
+  const std::optional<store::Photo> received = b.journal().getPhoto(id);
+  ASSERT_TRUE(received);
+  EXPECT_EQ(received->entryId, "e1");
+  EXPECT_EQ(received->mimeType, "image/webp");
+  EXPECT_EQ(received->size, static_cast<std::int64_t>(received->blob.size()));
+  EXPECT_EQ(sizeOf(received->blob), std::make_pair(640, 480));
+  EXPECT_EQ(sizeOf(received->thumbnailBlob), std::make_pair(300, 225));
+  EXPECT_EQ(b.journal().getEntry("e1")->photoIds, std::vector<std::string>{id});
+
+  EXPECT_EQ(b.sync().details, "Synchronisé — 0 entrée(s) uploadée(s), 0 photo(s)");
+  expectSuccess(a);
+  EXPECT_EQ(admin().getBlob("/photos/" + id + ".webp"), sent);  // the sender's bytes, not B's conversion
+  EXPECT_EQ(admin().getJSON("/_metadata.json").value()["photosSynced"], nlohmann::ordered_json({id}));
+}
+
+TEST_F(TwoDevicesTest, APhotoFileThatIsNotAPictureOrNotThereYetBlocksNothingElse) {
+  Device a(baseUrl(), kAlice);
+  Device b(baseUrl(), kAlice);
+  a.write("e1", "En retard", "Sa photo arrive plus tard");
+  const std::string late = addPhoto(a, "e1", 64, 48);
+  a.write("e2", "Abîmée", "Sa photo n'en est pas une");
+  ASSERT_TRUE(a.journal().addPhoto(
+      {.id = "casse", .entryId = "e2", .filename = "casse.webp", .size = 13, .blob = "pas une image", .thumbnailBlob = "x"}));
+  a.write("e3", "Sans photo", "…");
+  expectSuccess(a);
+  const WebDavClient server = admin();
+  const std::string latePath = "/photos/" + late + ".webp";
+  const std::string lateBytes = server.getBlob(latePath).value();
+  server.deleteFile(latePath);
+
+  const SyncState failed = b.sync();
+  EXPECT_EQ(failed.status, "error");
+  ASSERT_TRUE(failed.error);
+  EXPECT_NE(failed.error->find("photos/casse.webp"), std::string::npos) << *failed.error;
+  EXPECT_EQ(failed.error->find(late), std::string::npos) << *failed.error;  // not there yet: no fault
+  EXPECT_EQ(titles(b.journal()), (std::vector<std::string>{"Abîmée", "En retard", "Sans photo"}));
+  EXPECT_FALSE(b.journal().getPhoto("casse"));
+  EXPECT_FALSE(b.journal().getPhoto(late));
+
+  // The late photo reaches the server and the broken file is replaced: the next run takes both.
+  server.putBlob(latePath, lateBytes, "image/webp");
+  server.putBlob("/photos/casse.webp", png(32, 32), "image/png");
+  expectSuccess(b);
+  EXPECT_EQ(sizeOf(b.journal().getPhoto(late)->blob), std::make_pair(64, 48));
+  EXPECT_EQ(sizeOf(b.journal().getPhoto("casse")->blob), std::make_pair(32, 32));
+}
+
+TEST_F(TwoDevicesTest, APhotoIdThatWouldNameAnotherPlaceOnTheServerIsRefused) {
+  Device a(baseUrl(), kAlice);
+  Device b(baseUrl(), kAlice);
+  store::Entry entry = a.write("e1", "Piégée", "…");
+  entry.photoIds = {"../_library", "a/b"};
+  a.journal().saveEntry(entry);
+  expectSuccess(a);
+
+  const SyncState state = b.sync();
+  EXPECT_EQ(state.status, "error");
+  ASSERT_TRUE(state.error);
+  EXPECT_NE(state.error->find("entries/e1.json : identifiant de photo invalide « ../_library »"), std::string::npos)
+      << *state.error;
+  EXPECT_NE(state.error->find("« a/b »"), std::string::npos) << *state.error;
+  EXPECT_EQ(b.journal().getEntry("e1"), entry);
+  EXPECT_TRUE(b.journal().getPhotosByEntry("e1").empty());
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include "sync/photo_download.hpp"
+
+#include <algorithm>
+
+#include "workspace/convert_image.hpp"
+
+namespace brivane::sync {
+namespace {
+
+// An id taken from a downloaded entry becomes one segment of a path on the server: it must not
+// be able to name another folder.
+bool isPlainName(const std::string& id) {
+  return !id.empty() && id != "." && id != ".." && id.find_first_of("/\\") == std::string::npos;
+}
+
+bool stillNamed(store::JournalDatabase& journal, const std::string& entryId, const std::string& photoId) {
+  const std::optional<store::Entry> entry = journal.getEntry(entryId);
+  return entry && std::find(entry->photoIds.begin(), entry->photoIds.end(), photoId) != entry->photoIds.end();
+}
+
+store::Photo photoOf(const std::string& id, const std::string& entryId, workspace::ConvertedImage images,
+                     store::TimeMs now) {
+  store::Photo photo;
+  photo.id = id;
+  photo.entryId = entryId;
+  photo.filename = id + ".webp";
+  photo.mimeType = "image/webp";
+  photo.size = static_cast<std::int64_t>(images.picture.size());
+  photo.blob = std::move(images.picture);
+  photo.thumbnailBlob = std::move(images.thumbnail);
+  photo.addedAt = now;
+  return photo;
+}
+
+}  // namespace
+
+PhotoDownloads downloadPhotos(store::JournalDatabase& journal, const WebDavClient& client,
+                              const std::map<std::string, std::string>& wanted, store::TimeMs now) {
+  PhotoDownloads result;
+  for (const auto& [photoId, entryId] : wanted) {
+    if (journal.getPhoto(photoId, false) || !stillNamed(journal, entryId, photoId)) continue;
+    if (!isPlainName(photoId)) {
+      result.unreadableFiles.push_back("entries/" + entryId + ".json : identifiant de photo invalide « " + photoId + " »");
+      continue;
+    }
+    const std::string path = "photos/" + photoId + ".webp";
+    const std::optional<std::string> bytes = client.getBlob("/" + path);
+    if (!bytes) {
+      result.waiting.emplace(photoId, entryId);  // its device has not sent it yet
+      continue;
+    }
+    workspace::ConvertedImage images;
+    try {
+      images = workspace::convertImage(*bytes);
+    } catch (const std::runtime_error& error) {
+      result.unreadableFiles.push_back(path + " : " + error.what());
+      result.waiting.emplace(photoId, entryId);
+      continue;
+    }
+    journal.savePhoto(photoOf(photoId, entryId, std::move(images), now));
+    result.stored.push_back(photoId);
+  }
+  return result;
+}
+
+}  // namespace brivane::sync
