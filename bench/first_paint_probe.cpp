@@ -3,13 +3,15 @@
 //   trace <JSON>                                      the page's own timings of that load
 //   settled                                           what start-up began in the core is done
 // brivane-bench-blank loads an empty page in the same web view: the floor of the figures; its
-// first paint is the frame after the load event.
+// first paint is the frame after the load event. BRIVANE_BENCH_START_URI gives it another page
+// (a data: address) to find what a first frame costs beyond the floor (text, fonts, emoji).
 // brivane-bench-first-entry loads the interface and paints when the workspace shows its first
 // screen: with entries, the first entry read whole in the editor. It is settled once the search
 // index built at start is ready, so that the memory measured afterwards holds it.
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/app_window.hpp"
 
@@ -80,7 +82,8 @@ WindowVariant windowVariant() {
   // Each run starts its own window, whatever else runs.
   variant.singleInstance = false;
 #ifdef BRIVANE_BENCH_BLANK_PAGE
-  variant.startUri = "about:blank";
+  const char* start = std::getenv("BRIVANE_BENCH_START_URI");
+  variant.startUri = start ? start : "about:blank";
 #endif
   variant.attach = [](AppWindow& app) { g_signal_connect(app.view, "load-changed", G_CALLBACK(onLoadChanged), nullptr); };
   return variant;
