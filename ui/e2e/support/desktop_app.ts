@@ -86,9 +86,11 @@ export interface DesktopApp {
 
 /**
  * Starts the automation build under WebKitWebDriver and waits until the interface has loaded.
- * Given `dataHome`, reuses it (and leaves it in place on stop).
+ * Given `dataHome`, reuses it (and leaves it in place on stop). The window takes part in the
+ * single instance (a later launch of the product comes to it) only with `singleInstance`: the
+ * tests share one session bus, where a window still closing must not be found by the next one.
  */
-export async function startDesktopApp(options: { dataHome?: string } = {}): Promise<DesktopApp> {
+export async function startDesktopApp(options: { dataHome?: string; singleInstance?: boolean } = {}): Promise<DesktopApp> {
   const dataHome = options.dataHome ?? freshDataHome();
   const ownsDataHome = options.dataHome === undefined;
   let driver: WebDriverService | undefined;
@@ -102,7 +104,8 @@ export async function startDesktopApp(options: { dataHome?: string } = {}): Prom
     if (ownsDataHome) rmSync(dataHome, { recursive: true, force: true });
   };
   try {
-    driver = await startWebDriver({ ...process.env, XDG_DATA_HOME: dataHome });
+    const singleInstance = options.singleInstance ? { BRIVANE_AUTOMATION_SINGLE_INSTANCE: '1' } : {};
+    driver = await startWebDriver({ ...process.env, XDG_DATA_HOME: dataHome, ...singleInstance });
     const session = await newSession(driver, automationBinary);
     pid = await childRunning(driver.process.pid!, automationBinary);
     await session.waitFor("return document.readyState === 'complete'");
