@@ -37,6 +37,30 @@ async function waitUntilEnded(pid: number, timeoutMs = 30_000): Promise<void> {
   }
 }
 
+/** Whether a process still owns the application's name on the session bus. */
+function applicationOnBus(): Promise<boolean> {
+  return new Promise((resolve) =>
+    execFile(
+      'gdbus',
+      ['call', '--session', '--dest', 'org.freedesktop.DBus', '--object-path', '/org/freedesktop/DBus',
+        '--method', 'org.freedesktop.DBus.NameHasOwner', applicationId],
+      (error, stdout) => resolve(!error && stdout.includes('true')),
+    ),
+  );
+}
+
+/**
+ * Until the bus has let go of the application's name: it can outlive the process by a moment
+ * (WebKit's processes end after it), and a launch meanwhile would take it for a running window.
+ */
+async function waitUntilOffBus(timeoutMs = 30_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  while (await applicationOnBus()) {
+    if (Date.now() > deadline) throw new Error(`${applicationId} is still on the session bus ${timeoutMs} ms after its end`);
+    await sleep(50);
+  }
+}
+
 /** The child of `parent` running `binary`, once it exists. */
 async function childRunning(parent: number, binary: string, timeoutMs = 30_000): Promise<number> {
   const deadline = Date.now() + timeoutMs;
@@ -100,6 +124,7 @@ export async function startDesktopApp(options: { dataHome?: string; singleInstan
       process.kill(pid, 'SIGTERM');
       await waitUntilEnded(pid);
     }
+    if (options.singleInstance) await waitUntilOffBus();
     await driver?.stop();
     if (ownsDataHome) rmSync(dataHome, { recursive: true, force: true });
   };
@@ -116,6 +141,7 @@ export async function startDesktopApp(options: { dataHome?: string; singleInstan
       async close() {
         await sendCloseRequest(pid);
         await waitUntilEnded(pid);
+        if (options.singleInstance) await waitUntilOffBus();
       },
       stop,
     };
