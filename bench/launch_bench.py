@@ -1,13 +1,18 @@
 """Launch benchmark of the application window (see launch_bench.sh).
 
-The third probe opens a journal of 10,000 entries and reports when the workspace shows the first
-entry's title, to compare with the empty page's floor.
+Four cases, run in turns so that the machine's load weighs on all of them alike: the empty page
+in the same window and web view (the floor), the interface on an empty journal (its first screen)
+and on journals of 10,000 and 100,000 entries (the first entry shown). Each case keeps its own
+data folder; a first round warms the caches and the profiles and is not counted.
 
-Each run starts a launch probe (the host plus a line at the first paint) on a data folder kept
-for that probe, waits for "first-paint <epoch ms>", lets the processes settle for a second,
-sums the PSS of the probe and all its descendants (WebKit's web and network processes), then
-ends it. The first run of each probe warms the caches and the profile and is not counted.
+A run starts a probe (the host plus lines on standard output, first_paint_probe.cpp), takes
+the time from the launch to "first-paint <epoch ms>", waits for "settled" (the search index built
+at start is ready), lets the processes rest for a second, sums the PSS of the probe and all its
+descendants (WebKit's web and network processes), then ends it. The page's own timings of the
+load ("trace") give where the time went: the web process and the document, the script, the
+requests to the core, the frame.
 """
+import json
 import os
 import statistics
 import subprocess
@@ -16,6 +21,13 @@ import tempfile
 import time
 
 SETTLE_SECONDS = 1.0
+CASES = [
+    # label, probe, journal entries
+    ("empty page (floor)", "brivane-bench-blank", None),
+    ("empty journal: first screen", "brivane-bench-first-entry", 0),
+    ("10,000 entries: first entry", "brivane-bench-first-entry", 10_000),
+    ("100,000 entries: first entry", "brivane-bench-first-entry", 100_000),
+]
 
 
 def descendants(root):
@@ -61,15 +73,40 @@ def wait_gone(pids, timeout=20):
         time.sleep(0.05)
 
 
+def expect_line(probe, word):
+    fields = probe.stdout.readline().rstrip("\n").split(" ", 1)
+    if fields[0] != word:
+        raise RuntimeError(f"the probe ended before '{word}' (status {probe.poll()})")
+    return fields[1] if len(fields) > 1 else ""
+
+
+def phases(trace, launch_ms):
+    """Milliseconds from the launch to each step of the page's load."""
+    origin = trace["origin"] - launch_ms
+    requests = trace["requests"]
+    api = [r for r in requests if r[0].startswith("/api/")]
+    before_shown = [r for r in api if r[2] <= trace["shown"]]
+    script = [r for r in requests if r[0].endswith(".js")]
+    steps = {
+        "web process and navigation start": 0,
+        "document received": trace["documentEnd"],
+        "script received": script[0][2] if script else None,
+        "document parsed": trace["parsed"],
+        "first request to the core": api[0][1] if api else None,
+        "last answer before the frame": max(r[2] for r in before_shown) if before_shown else None,
+        "frame drawn": trace["shown"],
+    }
+    return {name: origin + at for name, at in steps.items() if at is not None}
+
+
 def one_run(binary, data_home):
     env = dict(os.environ, XDG_DATA_HOME=data_home)
     started = time.time() * 1000
     probe = subprocess.Popen([binary], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
     try:
-        line = probe.stdout.readline().split()
-        if len(line) != 2 or line[0] != "first-paint":
-            raise RuntimeError(f"{binary} ended before its first paint (status {probe.poll()})")
-        first_paint_ms = float(line[1]) - started
+        first_paint_ms = float(expect_line(probe, "first-paint")) - started
+        trace = json.loads(expect_line(probe, "trace"))
+        expect_line(probe, "settled")
         time.sleep(SETTLE_SECONDS)
         processes = descendants(probe.pid)
         pss = sum(pss_kib(pid) for pid in processes)
@@ -78,18 +115,8 @@ def one_run(binary, data_home):
         probe.terminate()
         probe.wait()
         wait_gone(processes)
-    return first_paint_ms, pss, len(processes)
-
-
-def measure(binary, runs, journal_entries=0):
-    with tempfile.TemporaryDirectory(prefix="brivane-bench-") as data_home:
-        if journal_entries:
-            put_journal(os.path.dirname(binary), journal_entries, data_home)
-        one_run(binary, data_home)
-        results = [one_run(binary, data_home) for _ in range(runs)]
-    times = [r[0] for r in results]
-    memory = [r[1] for r in results]
-    return statistics.median(times), statistics.median(memory) / 1024, results[0][2]
+    return {"first_paint": first_paint_ms, "pss_mib": pss / 1024, "processes": len(processes),
+            "phases": phases(trace, started)}
 
 
 def put_journal(build, entries, data_home):
@@ -100,18 +127,47 @@ def put_journal(build, entries, data_home):
                    stdout=subprocess.DEVNULL)
 
 
+def median_phases(results):
+    names = list(results[0]["phases"])
+    return {name: statistics.median(r["phases"][name] for r in results if name in r["phases"]) for name in names}
+
+
 def main():
     build, runs = sys.argv[1], int(sys.argv[2])
-    rows = [
-        ("interface (brivane://app/)", "brivane-bench-interface", 0),
-        ("empty page (floor)", "brivane-bench-blank", 0),
-        ("10,000 entries: first entry", "brivane-bench-first-entry", 10_000),
-    ]
-    print(f"median of {runs} runs after one warm-up run")
-    print(f"{'page':28} {'first paint':>12} {'PSS, all processes':>20} {'processes':>10}")
-    for label, name, entries in rows:
-        first_paint, pss_mib, count = measure(os.path.join(build, name), runs, entries)
-        print(f"{label:28} {first_paint:>9.0f} ms {pss_mib:>16.1f} MiB {count:>10}")
+    cases = [c for c in CASES if len(sys.argv) <= 3 or c[2] is None or c[2] <= int(sys.argv[3])]
+    load_before = os.getloadavg()[0]
+    with tempfile.TemporaryDirectory(prefix="brivane-bench-") as work:
+        homes = []
+        for index, (_, _, entries) in enumerate(cases):
+            home = os.path.join(work, str(index))
+            os.makedirs(home)
+            if entries:
+                put_journal(build, entries, home)
+            homes.append(home)
+        results = [[] for _ in cases]
+        for round_ in range(runs + 1):
+            for index, (label, probe, _) in enumerate(cases):
+                result = one_run(os.path.join(build, probe), homes[index])
+                if round_ > 0:
+                    results[index].append(result)
+            print(f"round {round_}{' (warm-up)' if round_ == 0 else ''} done", file=sys.stderr, flush=True)
+    load_after = os.getloadavg()[0]
+
+    floor = statistics.median(r["first_paint"] for r in results[0])
+    floor_pss = statistics.median(r["pss_mib"] for r in results[0])
+    print(f"median of {runs} runs of each case, in turns, after one warm-up round; "
+          f"load average {load_before:.1f} before, {load_after:.1f} after")
+    print(f"| case | first paint | × floor | PSS, all processes | × floor | processes |")
+    print("|---|---:|---:|---:|---:|---:|")
+    for (label, _, _), rows in zip(cases, results):
+        first_paint = statistics.median(r["first_paint"] for r in rows)
+        pss = statistics.median(r["pss_mib"] for r in rows)
+        print(f"| {label} | {first_paint:.0f} ms | {first_paint / floor:.2f} | {pss:.1f} MiB | {pss / floor_pss:.2f} "
+              f"| {rows[0]['processes']} |")
+    print("\nwhere the time goes (ms from the launch, medians)")
+    for (label, _, _), rows in zip(cases, results):
+        steps = ", ".join(f"{name} {at:.0f}" for name, at in median_phases(rows).items())
+        print(f"{label}: {steps}")
 
 
 if __name__ == "__main__":

@@ -24,7 +24,9 @@ const SearchService& builtService(std::size_t entries) {
   static std::map<std::size_t, std::unique_ptr<SearchService>> services;
   auto& service = services[entries];
   if (!service) {
-    service = std::make_unique<SearchService>([entries] { return brivane::bench::makeSearchCorpus(entries); });
+    service = std::make_unique<SearchService>([entries](const brivane::workspace::VisitEntryText& visit) {
+      for (const auto& record : brivane::bench::makeSearchCorpus(entries)) visit(record.id, record.title, record.content);
+    });
     service->startBuild();
     while (service->state() != SearchService::State::ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

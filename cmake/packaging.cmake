@@ -6,11 +6,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Brivane)
 set(CPACK_PACKAGE_CONTACT "Brivane maintainers <maintainers@brivane.app>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "private journal that stays on your computer")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "private journal that stays on your computer
- Brivane is a personal journal for the desktop: dated entries in coloured
- folders, tags, moods, photos, a month calendar and a search that ignores
- accents. Everything stays on your computer unless you export the journal or
- synchronise it with your own Nextcloud or ownCloud server.")
+# The extended description: CPack writes the summary above it as the synopsis line, and indents it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Brivane is a personal journal for the desktop: dated entries in coloured
+folders, tags, moods, photos, a month calendar and a search that ignores
+accents. Everything stays on your computer unless you export the journal or
+synchronise it with your own Nextcloud or ownCloud server.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

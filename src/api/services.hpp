@@ -27,7 +27,7 @@ struct Services {
   explicit Services(std::filesystem::path dataDir, context::WeatherSettings weather = context::builtInWeatherSettings())
       : dataDir(std::move(dataDir)),
         journal(this->dataDir / "brivane.sqlite3"),
-        search([this] { return searchRecords(); }),
+        search([this](const workspace::VisitEntryText& visit) { journal.forEachEntryText(visit); }),
         context(std::move(weather), this->dataDir) {
     // The index follows the store by itself: no writer has to remember it.
     journal.subscribe([this](const store::JournalChange& change) { followJournal(change); });
@@ -52,14 +52,6 @@ struct Services {
   JobRegistry jobs;
 
  private:
-  std::vector<workspace::SearchRecord> searchRecords() {
-    std::vector<workspace::SearchRecord> records;
-    journal.forEachEntryText([&](std::string_view id, std::string_view title, std::string_view content) {
-      records.push_back({std::string(id), std::string(title), std::string(content)});
-    });
-    return records;
-  }
-
   void followJournal(const store::JournalChange& change) {
     for (const store::Entry& entry : change.savedEntries) search.indexEntry(entry.id, entry.title, entry.content);
     for (const std::string& id : change.deletedEntryIds) search.removeFromIndex(id);

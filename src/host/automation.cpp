@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/app_window.hpp"
@@ -33,6 +34,10 @@ void onViewClose(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGE
 WindowVariant windowVariant() {
   WindowVariant variant;
   variant.controlledByAutomation = true;
+  // The tests run one after another on one session bus: a window still going away would take the
+  // next test's window for a second launch of itself, which then ends. Each test's window is
+  // therefore its own, unless the test is about the single instance and asks for it.
+  variant.singleInstance = std::getenv("BRIVANE_AUTOMATION_SINGLE_INSTANCE") != nullptr;
   variant.attach = [](AppWindow& app) {
     webkit_web_context_set_automation_allowed(app.context, TRUE);
     g_signal_connect(app.context, "automation-started", G_CALLBACK(onAutomationStarted), app.view);

@@ -1,7 +1,14 @@
 #include "workspace/search_service.hpp"
 
+#include <malloc.h>
 
 namespace brivane::workspace {
+namespace {
+
+// Ends a build whose service is going away.
+struct BuildStopped {};
+
+}  // namespace
 
 void SearchService::startBuild() {
   std::call_once(started_, [this] { builder_ = std::jthread([this](std::stop_token stop) { build(stop); }); });
@@ -10,10 +17,12 @@ void SearchService::startBuild() {
 void SearchService::build(const std::stop_token& stop) {
   SearchIndex built;
   try {
-    for (const SearchRecord& record : readEntries_()) {
-      if (stop.stop_requested()) return;
-      built.indexEntry(record.id, record.title, record.content);
-    }
+    readEntries_([&](std::string_view id, std::string_view title, std::string_view content) {
+      if (stop.stop_requested()) throw BuildStopped();
+      built.indexEntry(id, title, content);
+    });
+  } catch (const BuildStopped&) {
+    return;
   } catch (const std::exception&) {
     // A failed read leaves the index unbuilt: every search finds nothing, as the page shows.
     std::unique_lock lock(mutex_);
@@ -26,6 +35,10 @@ void SearchService::build(const std::stop_token& stop) {
   changesDuringBuild_.clear();
   index_ = std::move(built);
   state_ = State::ready;
+  lock.unlock();
+  // The build's passing allocations (the texts read, the lists grown) sit in this thread's heap
+  // arena, which glibc does not give back by itself: the process would keep them for good.
+  malloc_trim(0);
 }
 
 SearchService::State SearchService::state() const {

@@ -19,13 +19,18 @@ struct SearchRecord {
   std::string content;
 };
 
+// Hands each entry's texts to a visitor, newest first; the texts are valid during the call only.
+using VisitEntryText = std::function<void(std::string_view id, std::string_view title, std::string_view content)>;
+
 // The process's one search index. It is built once, on a thread of its own, from the entries
 // stored when the workspace starts (newest first); afterwards it changes only through indexEntry
 // and removeFromIndex. Safe to call from any thread.
 class SearchService {
  public:
   enum class State { building, ready, failed };
-  using ReadEntries = std::function<std::vector<SearchRecord>()>;
+  // Reads the journal's entries into the visitor: the index is built as they are read, so the
+  // build never holds a copy of the journal's text.
+  using ReadEntries = std::function<void(const VisitEntryText&)>;
 
   explicit SearchService(ReadEntries readEntries) : readEntries_(std::move(readEntries)) {}
   SearchService(const SearchService&) = delete;

@@ -25,6 +25,14 @@ Answer search(const SearchService& service, std::string_view query) {
   return answer;
 }
 
+// A journal of these records, read once `released` is ready.
+SearchService::ReadEntries journalOf(std::vector<SearchRecord> records, std::shared_future<void> released = {}) {
+  return [records = std::move(records), released](const VisitEntryText& visit) {
+    if (released.valid()) released.wait();
+    for (const SearchRecord& record : records) visit(record.id, record.title, record.content);
+  };
+}
+
 void waitUntilBuilt(const SearchService& service) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (service.state() == State::building && std::chrono::steady_clock::now() < deadline) {
@@ -35,10 +43,7 @@ void waitUntilBuilt(const SearchService& service) {
 TEST(SearchService, AnswersNothingUntilTheBuildCompletesThenEveryQuery) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  SearchService service([released] {
-    released.wait();
-    return std::vector<SearchRecord>{{"new", "Été", ""}, {"old", "été aussi", ""}};
-  });
+  SearchService service(journalOf({{"new", "Été", ""}, {"old", "été aussi", ""}}, released));
   service.startBuild();
   const Answer during = search(service, "ete");
   EXPECT_EQ(during.state, State::building);
@@ -53,10 +58,7 @@ TEST(SearchService, AnswersNothingUntilTheBuildCompletesThenEveryQuery) {
 TEST(SearchService, ChangesMadeDuringTheBuildAreKept) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  SearchService service([released] {
-    released.wait();
-    return std::vector<SearchRecord>{{"a", "ancien titre", ""}, {"b", "effacé", ""}};
-  });
+  SearchService service(journalOf({{"a", "ancien titre", ""}, {"b", "effacé", ""}}, released));
   service.startBuild();
   service.indexEntry("c", "créée pendant la construction", "");
   service.indexEntry("a", "titre modifié", "");
@@ -72,7 +74,7 @@ TEST(SearchService, ChangesMadeDuringTheBuildAreKept) {
 }
 
 TEST(SearchService, AFailedReadLeavesTheIndexUnbuilt) {
-  SearchService service([]() -> std::vector<SearchRecord> { throw std::runtime_error("disk unreadable"); });
+  SearchService service([](const VisitEntryText&) { throw std::runtime_error("disk unreadable"); });
   service.startBuild();
   waitUntilBuilt(service);
   service.indexEntry("a", "titre", "");
@@ -84,7 +86,7 @@ TEST(SearchService, AFailedReadLeavesTheIndexUnbuilt) {
 TEST(SearchService, GoesAwayWhileTheBuildIsStillUnderWay) {
   std::vector<SearchRecord> many;
   for (int i = 0; i < 20000; ++i) many.push_back({std::to_string(i), "titre", "texte"});
-  SearchService service([many] { return many; });
+  SearchService service(journalOf(many));
   service.startBuild();
   service.startBuild();
 }

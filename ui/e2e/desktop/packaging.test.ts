@@ -1,6 +1,6 @@
 // The program as people install it: `make install` / `make uninstall` into a DESTDIR, and the
 // Debian package of `make deb`, unpacked into a throw-away root and started from there.
-import { execFile, spawn } from 'node:child_process';
+import { execFile, execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
@@ -9,6 +9,20 @@ import { repoRoot } from '../support/devserver';
 import { applicationId, freshDataHome, sendCloseRequest } from '../support/desktop_app';
 
 const build = join(repoRoot, 'build');
+/** What lintian still reports, and why it stays (README, Installing). */
+const knownLintianTags = [
+  // The licence is not chosen yet: there is nothing true to write in the copyright file.
+  'E: brivane: no-copyright-file',
+];
+
+function lintianInstalled(): boolean {
+  try {
+    execFileSync('lintian', ['--version'], { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  }
+}
 const iconSizes = [16, 24, 32, 48, 64, 128, 256, 512];
 
 /** Runs a command; rejects with its output when it fails. */
@@ -50,6 +64,8 @@ function installedFiles(prefix: string): string[] {
     ...iconSizes.map((size) => `${prefix}/share/icons/hicolor/${size}x${size}/apps/${applicationId}.png`),
     `${prefix}/share/icons/hicolor/scalable/apps/${applicationId}.svg`,
     `${prefix}/share/metainfo/${applicationId}.metainfo.xml`,
+    `${prefix}/share/man/man1/brivane.1.gz`,
+    `${prefix}/share/doc/brivane/changelog.gz`,
   ].sort();
 }
 
@@ -113,6 +129,11 @@ describe('installing the program', () => {
       .filter((line) => line && !line.endsWith('/'))
       .map((line) => line.slice(line.indexOf('./') + 2));
     expect(contents.sort()).toEqual(installedFiles('usr'));
+    if (lintianInstalled()) {
+      // lintian ends with a failure status on errors: only its list of tags is looked at.
+      const report = await new Promise<string>((resolve) => execFile('lintian', ['--tag-display-limit', '0', file], (_, out) => resolve(out)));
+      expect(report.split('\n').filter((line) => /^[EW]: /.test(line))).toEqual(knownLintianTags);
+    }
 
     const root = throwAway('brivane-root-');
     await run('dpkg', ['-x', file, root]);

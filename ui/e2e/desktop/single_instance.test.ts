@@ -29,7 +29,7 @@ describe('one process per journal', () => {
   it('a second launch brings the running window back and exits 0; the first keeps its text', async () => {
     const dataHome = freshDataHome();
     cleanups.push(() => rmSync(dataHome, { recursive: true, force: true }));
-    const first = await startDesktopApp({ dataHome });
+    const first = await startDesktopApp({ dataHome, singleInstance: true });
     cleanups.push(() => first.stop());
     await first.session.waitFor(
       `return [...document.querySelectorAll('button')].some((b) => b.textContent.includes('Nouvelle entrée'))`,

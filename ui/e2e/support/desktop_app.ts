@@ -37,6 +37,30 @@ async function waitUntilEnded(pid: number, timeoutMs = 30_000): Promise<void> {
   }
 }
 
+/** Whether a process still owns the application's name on the session bus. */
+function applicationOnBus(): Promise<boolean> {
+  return new Promise((resolve) =>
+    execFile(
+      'gdbus',
+      ['call', '--session', '--dest', 'org.freedesktop.DBus', '--object-path', '/org/freedesktop/DBus',
+        '--method', 'org.freedesktop.DBus.NameHasOwner', applicationId],
+      (error, stdout) => resolve(!error && stdout.includes('true')),
+    ),
+  );
+}
+
+/**
+ * Until the bus has let go of the application's name: it can outlive the process by a moment
+ * (WebKit's processes end after it), and a launch meanwhile would take it for a running window.
+ */
+async function waitUntilOffBus(timeoutMs = 30_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  while (await applicationOnBus()) {
+    if (Date.now() > deadline) throw new Error(`${applicationId} is still on the session bus ${timeoutMs} ms after its end`);
+    await sleep(50);
+  }
+}
+
 /** The child of `parent` running `binary`, once it exists. */
 async function childRunning(parent: number, binary: string, timeoutMs = 30_000): Promise<number> {
   const deadline = Date.now() + timeoutMs;
@@ -86,9 +110,11 @@ export interface DesktopApp {
 
 /**
  * Starts the automation build under WebKitWebDriver and waits until the interface has loaded.
- * Given `dataHome`, reuses it (and leaves it in place on stop).
+ * Given `dataHome`, reuses it (and leaves it in place on stop). The window takes part in the
+ * single instance (a later launch of the product comes to it) only with `singleInstance`: the
+ * tests share one session bus, where a window still closing must not be found by the next one.
  */
-export async function startDesktopApp(options: { dataHome?: string } = {}): Promise<DesktopApp> {
+export async function startDesktopApp(options: { dataHome?: string; singleInstance?: boolean } = {}): Promise<DesktopApp> {
   const dataHome = options.dataHome ?? freshDataHome();
   const ownsDataHome = options.dataHome === undefined;
   let driver: WebDriverService | undefined;
@@ -98,11 +124,13 @@ export async function startDesktopApp(options: { dataHome?: string } = {}): Prom
       process.kill(pid, 'SIGTERM');
       await waitUntilEnded(pid);
     }
+    if (options.singleInstance) await waitUntilOffBus();
     await driver?.stop();
     if (ownsDataHome) rmSync(dataHome, { recursive: true, force: true });
   };
   try {
-    driver = await startWebDriver({ ...process.env, XDG_DATA_HOME: dataHome });
+    const singleInstance = options.singleInstance ? { BRIVANE_AUTOMATION_SINGLE_INSTANCE: '1' } : {};
+    driver = await startWebDriver({ ...process.env, XDG_DATA_HOME: dataHome, ...singleInstance });
     const session = await newSession(driver, automationBinary);
     pid = await childRunning(driver.process.pid!, automationBinary);
     await session.waitFor("return document.readyState === 'complete'");
@@ -113,6 +141,7 @@ export async function startDesktopApp(options: { dataHome?: string } = {}): Prom
       async close() {
         await sendCloseRequest(pid);
         await waitUntilEnded(pid);
+        if (options.singleInstance) await waitUntilOffBus();
       },
       stop,
     };

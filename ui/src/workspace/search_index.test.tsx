@@ -70,9 +70,21 @@ describe('the search index model', () => {
     vi.unstubAllGlobals();
   });
 
+  test('asks the core for nothing until it is started', async () => {
+    const core = fakeCore();
+    core.state = 'ready';
+    const { result, rerender } = renderHook(({ start }) => useSearchIndex(start), { initialProps: { start: false } });
+    await settle();
+    expect(core.requests).toEqual([]);
+    rerender({ start: true });
+    await vi.waitFor(() => expect(core.requests).toContain('GET /api/search/state'));
+    act(() => result.current.setQuery('x'));
+    await vi.waitFor(() => expect(core.searches.map((search) => search.query)).toEqual(['x']));
+  });
+
   test('a query typed during the build finds nothing until the build completes, then its matches', async () => {
     const core = fakeCore();
-    const { result } = renderHook(() => useSearchIndex());
+    const { result } = renderHook(() => useSearchIndex(true));
     act(() => result.current.setQuery('été'));
     expect(result.current.isSearching).toBe(true);
     expect(matched(result.current.results)).toEqual([]);
@@ -87,7 +99,7 @@ describe('the search index model', () => {
   test('a late answer to an older query is dropped; white space alone is no search', async () => {
     const core = fakeCore();
     core.state = 'ready';
-    const { result } = renderHook(() => useSearchIndex());
+    const { result } = renderHook(() => useSearchIndex(true));
     await vi.waitFor(() => expect(core.requests).toContain('GET /api/search/state'));
     await settle();
     act(() => result.current.setQuery('ch'));
@@ -109,7 +121,7 @@ describe('the search index model', () => {
   test('answers name positions; new positions are read as they come, all of them again after a compaction', async () => {
     const core = fakeCore();
     core.state = 'ready';
-    const { result } = renderHook(() => useSearchIndex());
+    const { result } = renderHook(() => useSearchIndex(true));
     await vi.waitFor(() => expect(core.requests).toContain('GET /api/search?q='));
     act(() => result.current.setQuery('x'));
     await vi.waitFor(() => expect(core.searches).toHaveLength(1));
@@ -132,7 +144,7 @@ describe('the search index model', () => {
   test('a failed build leaves every search empty', async () => {
     const core = fakeCore();
     core.state = 'failed';
-    const { result } = renderHook(() => useSearchIndex());
+    const { result } = renderHook(() => useSearchIndex(true));
     await vi.waitFor(() => expect(core.requests).toContain('GET /api/search/state'));
     await settle(250);
     act(() => result.current.setQuery('été'));

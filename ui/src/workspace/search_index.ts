@@ -35,7 +35,12 @@ export interface SearchIndex {
   isSearching: boolean;
 }
 
-export function useSearchIndex(): SearchIndex {
+/**
+ * `start` asks the core for its index (which starts the build) once it turns true: the workspace
+ * waits for its first screen, so that reading and indexing the journal does not take the
+ * machine's time from that screen. A query typed before then waits for the build like any other.
+ */
+export function useSearchIndex(start: boolean): SearchIndex {
   const [query, setQuery] = useState('');
   const [results, setResults] = useState<SearchMatches>(noMatches);
   const [loaded, setLoaded] = useState(false);
@@ -44,6 +49,7 @@ export function useSearchIndex(): SearchIndex {
   positions.current ??= new SearchPositionCopy();
 
   useEffect(() => {
+    if (!start) return;
     let stopped = false;
     const waitForBuild = async () => {
       while (!stopped) {
@@ -63,7 +69,7 @@ export function useSearchIndex(): SearchIndex {
     return () => {
       stopped = true;
     };
-  }, []);
+  }, [start]);
 
   useEffect(() => {
     if (!loaded) return;

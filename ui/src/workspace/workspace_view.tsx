@@ -49,7 +49,9 @@ export function WorkspaceView() {
   const completeList = useEntryListModel(storage);
   const { fetchWeather } = useWeatherService();
   const { fetchLocation } = usePlaceService();
-  const search = useSearchIndex();
+  // The search index is asked for once the first screen is shown (see useSearchIndex).
+  const [firstScreenShown, setFirstScreenShown] = useState(false);
+  const search = useSearchIndex(firstScreenShown);
   const { theme, cycleTheme } = useThemeController(storage);
   // Held here, not by the dialog: a sync run goes on after the dialog closes.
   const syncFollower = useMemo(() => new SyncStateFollower(), []);
@@ -78,6 +80,9 @@ export function WorkspaceView() {
   const { previous, next } = neighboursOf(visibleEntries, current);
   const shown = useShownEntry(storage, current?.id, folderList);
   const currentEntry = shown.entry;
+  useEffect(() => {
+    if (shown.settled) setFirstScreenShown(true);
+  }, [shown.settled]);
   const entryDates = useMemo(() => entryDatesOf(completeList.entries), [completeList.entries]);
 
   // New entries under way (each press starts one): the button shows it is working meanwhile.
