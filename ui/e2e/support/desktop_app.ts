@@ -86,9 +86,9 @@ export interface DesktopApp {
 
 /**
  * Starts the automation build under WebKitWebDriver and waits until the interface has loaded.
- * Given `dataHome`, reuses it (and leaves it in place on stop).
+ * Given `dataHome`, reuses it (and leaves it in place on stop); `env` adds to the environment.
  */
-export async function startDesktopApp(options: { dataHome?: string } = {}): Promise<DesktopApp> {
+export async function startDesktopApp(options: { dataHome?: string; env?: NodeJS.ProcessEnv } = {}): Promise<DesktopApp> {
   const dataHome = options.dataHome ?? freshDataHome();
   const ownsDataHome = options.dataHome === undefined;
   let driver: WebDriverService | undefined;
@@ -102,7 +102,7 @@ export async function startDesktopApp(options: { dataHome?: string } = {}): Prom
     if (ownsDataHome) rmSync(dataHome, { recursive: true, force: true });
   };
   try {
-    driver = await startWebDriver({ ...process.env, XDG_DATA_HOME: dataHome });
+    driver = await startWebDriver({ ...process.env, ...options.env, XDG_DATA_HOME: dataHome });
     const session = await newSession(driver, automationBinary);
     pid = await childRunning(driver.process.pid!, automationBinary);
     await session.waitFor("return document.readyState === 'complete'");
