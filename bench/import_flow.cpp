@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <optional>
 
 #include "export/export_service.hpp"
 #include "export_bench_journal.hpp"
@@ -22,6 +23,15 @@ using Clock = std::chrono::steady_clock;
 struct QuietJob final : brivane::JobContext {
   void setProgress(int) override {}
   bool stopRequested() const override { return false; }
+};
+
+// Notes when the import's write into the journal begins: from then on the store's lock is held.
+struct WriteTimingJob final : brivane::JobContext {
+  void setProgress(int percent) override {
+    if (percent >= brivane::importing::kImportReadShare && !writeStart) writeStart = Clock::now();
+  }
+  bool stopRequested() const override { return false; }
+  std::optional<Clock::time_point> writeStart;
 };
 
 struct Figures {
@@ -79,8 +89,12 @@ int main(int argc, char** argv) {
   const fs::path archive = fs::directory_iterator(downloads)->path();
   const Figures imported = inChild([&] {
     brivane::store::JournalDatabase db(target / "brivane.sqlite3");
-    QuietJob job;
+    WriteTimingJob job;
     const auto result = brivane::importing::importData(archive, db, job, brivane::exporting::systemNow);
+    const auto end = Clock::now();
+    // Printed by the measured process itself, before the summary.
+    std::cout << "  the import's write into the journal (the store's lock held): "
+              << std::chrono::duration<double>(end - job.writeStart.value_or(end)).count() << " s" << std::endl;
     if (result.entries.added != brivane::bench::kExportBenchEntries ||
         result.photos.added != brivane::bench::kExportBenchPhotos) {
       throw std::runtime_error("the import did not bring back the whole journal");

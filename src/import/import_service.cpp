@@ -20,8 +20,6 @@
 namespace brivane::importing {
 namespace {
 
-// The share of the progress bar taken by reading the file; writing into the journal takes the rest.
-constexpr double kReadingShare = 30;
 // The colour of a folder the import creates: the first of the folder form's colours.
 constexpr const char* kNewFolderColor = "#6366f1";
 
@@ -88,35 +86,28 @@ std::optional<std::string> photoIdOfFile(const std::string& fileName, const stor
   return std::nullopt;
 }
 
-struct ArchiveImport {
-  store::ExportData records;
-  std::vector<store::PhotoImport> photos;
+// A photo of the complete archive: whose it is, and where it is in the archive. Its thumbnail is
+// made before the journal is written (the conversion is the slow part of an import, and the
+// journal stays free for the page meanwhile); only the thumbnails are kept in memory, the pictures
+// are read again one at a time when they are written.
+struct ArchivePhoto {
+  std::string id;
+  std::string entryId;
+  std::string fileName;
+  std::size_t member = 0;
+  bool prepared = false;  // false: the journal held the photo when the archive was read
+  std::optional<std::string> thumbnail;
 };
 
-// Reads every member the complete archive's import uses to its end before anything is written:
-// a damaged or oversized member refuses the whole archive, even one whose photo the journal
-// already holds (and would not read again).
-void checkCompleteArchive(const ZipArchiveReader& zip, JobContext& job) {
-  const auto& members = zip.members();
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    setShare(job, 0, kReadingShare, i, members.size());
-    const std::string& name = members[i].name;
-    if (isFileIn(name, kCompletePhotos, ".webp")) {
-      zip.stream(i, kMaxPhotoBytes, [](std::string_view) {});
-    } else if (isFileIn(name, kCompleteEntries, ".md")) {
-      zip.stream(i, kMaxMarkdownBytes, [](std::string_view) {});
-    }
-  }
-}
+struct ArchiveImport {
+  store::ExportData records;
+  std::vector<ArchivePhoto> photos;
+};
 
-// The complete archive: the records of "données.json", and each photo of "photos/", which
-// belongs to the entry whose document follows it (each entry's photos come just before its
-// document, in the order of the records).
-ArchiveImport readCompleteArchive(const ZipArchiveReader& zip, JobContext& job, const Clock& now) {
-  ArchiveImport result;
-  checkCompleteArchive(zip, job);
-  result.records = readExportDocument(zip.read(static_cast<std::size_t>(zip.find(kCompleteDocument)), kMaxDocumentBytes));
-  const std::vector<store::Entry>& entries = result.records.entries;
+// Pairs each photo of "photos/" with the entry whose document follows it (each entry's photos
+// come just before its document, in the order of the records).
+std::vector<ArchivePhoto> pairPhotosWithEntries(const ZipArchiveReader& zip, const std::vector<store::Entry>& entries) {
+  std::vector<ArchivePhoto> photos;
   std::size_t entryIndex = 0;
   std::set<std::string> taken;
   for (std::size_t i = 0; i < zip.members().size(); ++i) {
@@ -130,22 +121,68 @@ ArchiveImport readCompleteArchive(const ZipArchiveReader& zip, JobContext& job, 
       const std::string fileName = fileNameOf(name);
       const std::string id = photoIdOfFile(fileName, entry, taken).value_or(derivedId(entry.id + "/" + fileName));
       taken.insert(id);
-      result.photos.push_back({id, [&zip, i, id, entryId = entry.id, fileName, now] {
-                                 store::Photo photo;
-                                 photo.id = id;
-                                 photo.entryId = entryId;
-                                 photo.filename = fileName;
-                                 photo.blob = zip.read(i, kMaxPhotoBytes);
-                                 photo.size = static_cast<std::int64_t>(photo.blob.size());
-                                 photo.thumbnailBlob = photoThumbnail(photo.blob);
-                                 photo.addedAt = now();
-                                 return photo;
-                               }});
+      photos.push_back({.id = id, .entryId = entry.id, .fileName = fileName, .member = i, .prepared = false, .thumbnail = {}});
     }
   }
   // One document per entry: anything else means the photos cannot be matched with their entries.
   if (entryIndex != entries.size()) throw ImportRefused(kNotOurExport);
+  return photos;
+}
+
+// Reads every member the import uses to its end before anything is written, so that a damaged or
+// oversized member refuses the whole archive, even one whose photo the journal already holds; the
+// photos the journal does not hold get their thumbnails on the way.
+void checkAndPrepare(const ZipArchiveReader& zip, std::vector<ArchivePhoto>& photos, store::JournalDatabase& store,
+                     JobContext& job) {
+  const auto& members = zip.members();
+  std::size_t done = 0;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (isFileIn(members[i].name, kCompleteEntries, ".md")) zip.stream(i, kMaxMarkdownBytes, [](std::string_view) {});
+    setShare(job, 0, kImportReadShare, ++done, members.size() + photos.size());
+  }
+  for (ArchivePhoto& photo : photos) {
+    if (store.getPhoto(photo.id, false)) {
+      zip.stream(photo.member, kMaxPhotoBytes, [](std::string_view) {});
+    } else {
+      photo.thumbnail = photoThumbnail(zip.read(photo.member, kMaxPhotoBytes));
+      photo.prepared = true;
+    }
+    setShare(job, 0, kImportReadShare, ++done, members.size() + photos.size());
+  }
+}
+
+ArchiveImport readCompleteArchive(const ZipArchiveReader& zip, store::JournalDatabase& store, JobContext& job) {
+  ArchiveImport result;
+  result.records = readExportDocument(zip.read(static_cast<std::size_t>(zip.find(kCompleteDocument)), kMaxDocumentBytes));
+  result.photos = pairPhotosWithEntries(zip, result.records.entries);
+  checkAndPrepare(zip, result.photos, store, job);
   return result;
+}
+
+// What the store reads, one photo at a time, for each photo it does not hold.
+std::vector<store::PhotoImport> photoLoaders(const ZipArchiveReader& zip, const std::vector<ArchivePhoto>& photos,
+                                             store::TimeMs addedAt) {
+  std::vector<store::PhotoImport> loaders;
+  loaders.reserve(photos.size());
+  for (const ArchivePhoto& photo : photos) {
+    loaders.push_back({photo.id, [&zip, &photo, addedAt] {
+                         store::Photo stored;
+                         stored.id = photo.id;
+                         stored.entryId = photo.entryId;
+                         stored.filename = photo.fileName;
+                         stored.blob = zip.read(photo.member, kMaxPhotoBytes);
+                         stored.size = static_cast<std::int64_t>(stored.blob.size());
+                         // A photo the journal lost since the archive was read is converted now.
+                         const std::optional<std::string> thumbnail =
+                             photo.prepared ? photo.thumbnail : photoThumbnail(stored.blob);
+                         // A picture the conversion cannot read is its own thumbnail (the page shows
+                         // it scaled down): an import never drops a photo it was given.
+                         stored.thumbnailBlob = thumbnail.value_or(stored.blob);
+                         stored.addedAt = addedAt;
+                         return stored;
+                       }});
+  }
+  return loaders;
 }
 
 // Folders and tags of a Markdown archive are matched by name with the journal's, and created
@@ -202,7 +239,7 @@ store::ExportData readMarkdownArchive(const ZipArchiveReader& zip, store::Journa
   const store::TimeMs createdAt = now();
   const auto& members = zip.members();
   for (std::size_t i = 0; i < members.size(); ++i) {
-    setShare(job, 0, kReadingShare, i, members.size());
+    setShare(job, 0, kImportReadShare, i, members.size());
     if (!isFileIn(members[i].name, kMarkdownRoot, ".md")) continue;
     const std::string document = zip.read(i, kMaxMarkdownBytes);
     const std::string fileName = fileNameOf(members[i].name);
@@ -220,8 +257,8 @@ store::ImportResult importArchive(const std::filesystem::path& file, store::Jour
                                   const Clock& now, const store::ImportProgress& progress) {
   const ZipArchiveReader zip(file);
   if (zip.find(kCompleteDocument) >= 0) {
-    const ArchiveImport archive = readCompleteArchive(zip, job, now);
-    return store.importJournal(archive.records, archive.photos, progress);
+    const ArchiveImport archive = readCompleteArchive(zip, store, job);
+    return store.importJournal(archive.records, photoLoaders(zip, archive.photos, now()), progress);
   }
   if (zip.find(kMarkdownRoot) >= 0) {
     return store.importJournal(readMarkdownArchive(zip, store, job, now), {}, progress);
@@ -239,7 +276,7 @@ store::ImportResult importData(const std::filesystem::path& file, store::Journal
                                const Clock& now) {
   job.setProgress(0);
   const store::ImportProgress progress = [&job](std::size_t done, std::size_t total) {
-    setShare(job, kReadingShare, 100 - kReadingShare, done, total);
+    setShare(job, kImportReadShare, 100 - kImportReadShare, done, total);
   };
   if (startsLikeZip(file)) return importArchive(file, store, job, now, progress);
   const store::ExportData records = readExportDocument(readWholeFile(file, kMaxDocumentBytes));

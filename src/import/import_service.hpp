@@ -16,6 +16,10 @@ namespace brivane::importing {
 
 using Clock = std::function<store::TimeMs()>;
 
+// The progress (percent) at which the file has been read, checked and converted, and the journal's
+// write, its one short step under the store's lock, begins.
+inline constexpr int kImportReadShare = 50;
+
 // now: the time given to the folders, tags and photos the import creates.
 store::ImportResult importData(const std::filesystem::path& file, store::JournalDatabase& store, JobContext& job,
                                const Clock& now);

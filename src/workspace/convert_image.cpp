@@ -115,17 +115,24 @@ std::string toWebp(std::string_view bytes, PixelSize size, int quality) {
   return std::string(static_cast<const char*>(buffer), length);
 }
 
+std::string thumbnailOf(std::string_view bytes, PixelSize size) {
+  return toWebp(bytes, fitWithin(size, thumbnailTarget.largestSide), thumbnailTarget.quality);
+}
+
 }  // namespace
 
 ConvertedImage convertImage(std::string_view fileBytes) {
   startVips();
   const PixelSize size = uprightSize(fileBytes);
-  auto thumbnail = std::async(std::launch::async, [&] {
-    return toWebp(fileBytes, fitWithin(size, thumbnailTarget.largestSide), thumbnailTarget.quality);
-  });
+  auto thumbnail = std::async(std::launch::async, [&] { return thumbnailOf(fileBytes, size); });
   // When the picture fails, the future's destructor still waits for the thumbnail's thread.
   std::string picture = toWebp(fileBytes, fitWithin(size, pictureTarget.largestSide), pictureTarget.quality);
   return {std::move(picture), thumbnail.get()};
+}
+
+std::string convertThumbnail(std::string_view fileBytes) {
+  startVips();
+  return thumbnailOf(fileBytes, uprightSize(fileBytes));
 }
 
 }  // namespace brivane::workspace

@@ -17,4 +17,7 @@ struct ConvertedImage {
 // file is not a picture, is damaged, or has more pixels than a photo can have.
 ConvertedImage convertImage(std::string_view fileBytes);
 
+// The thumbnail alone, as convertImage makes it: for a picture that is already stored whole.
+std::string convertThumbnail(std::string_view fileBytes);
+
 }  // namespace brivane::workspace

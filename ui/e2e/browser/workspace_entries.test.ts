@@ -23,7 +23,7 @@ describe('entries in the workspace', () => {
     let releaseList: () => void = () => {};
     const listHeld = new Promise<void>((resolve) => (releaseList = resolve));
     const { page, consoleErrors } = await openPage(bed.browser, bed.server.baseUrl, {}, async (page) => {
-      await page.route(/\/api\/store\/entries\/find/, async (route) => {
+      await page.route(/\/api\/store\/entries\/summaries/, async (route) => {
         await listHeld;
         await route.continue();
       });

@@ -110,11 +110,14 @@ export interface DesktopApp {
 
 /**
  * Starts the automation build under WebKitWebDriver and waits until the interface has loaded.
- * Given `dataHome`, reuses it (and leaves it in place on stop). The window takes part in the
- * single instance (a later launch of the product comes to it) only with `singleInstance`: the
- * tests share one session bus, where a window still closing must not be found by the next one.
+ * Given `dataHome`, reuses it (and leaves it in place on stop); `env` adds to the environment. The
+ * window takes part in the single instance (a later launch of the product comes to it) only with
+ * `singleInstance`: the tests share one session bus, where a window still closing must not be found
+ * by the next one.
  */
-export async function startDesktopApp(options: { dataHome?: string; singleInstance?: boolean } = {}): Promise<DesktopApp> {
+export async function startDesktopApp(
+  options: { dataHome?: string; singleInstance?: boolean; env?: NodeJS.ProcessEnv } = {},
+): Promise<DesktopApp> {
   const dataHome = options.dataHome ?? freshDataHome();
   const ownsDataHome = options.dataHome === undefined;
   let driver: WebDriverService | undefined;
@@ -130,7 +133,7 @@ export async function startDesktopApp(options: { dataHome?: string; singleInstan
   };
   try {
     const singleInstance = options.singleInstance ? { BRIVANE_AUTOMATION_SINGLE_INSTANCE: '1' } : {};
-    driver = await startWebDriver({ ...process.env, XDG_DATA_HOME: dataHome, ...singleInstance });
+    driver = await startWebDriver({ ...process.env, ...options.env, XDG_DATA_HOME: dataHome, ...singleInstance });
     const session = await newSession(driver, automationBinary);
     pid = await childRunning(driver.process.pid!, automationBinary);
     await session.waitFor("return document.readyState === 'complete'");
