@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "workspace/convert_image.hpp"
+#include "workspace/new_photo.hpp"
 
 namespace brivane::sync {
 namespace {
@@ -16,20 +17,6 @@ bool isPlainName(const std::string& id) {
 bool stillNamed(store::JournalDatabase& journal, const std::string& entryId, const std::string& photoId) {
   const std::optional<store::Entry> entry = journal.getEntry(entryId);
   return entry && std::find(entry->photoIds.begin(), entry->photoIds.end(), photoId) != entry->photoIds.end();
-}
-
-store::Photo photoOf(const std::string& id, const std::string& entryId, workspace::ConvertedImage images,
-                     store::TimeMs now) {
-  store::Photo photo;
-  photo.id = id;
-  photo.entryId = entryId;
-  photo.filename = id + ".webp";
-  photo.mimeType = "image/webp";
-  photo.size = static_cast<std::int64_t>(images.picture.size());
-  photo.blob = std::move(images.picture);
-  photo.thumbnailBlob = std::move(images.thumbnail);
-  photo.addedAt = now;
-  return photo;
 }
 
 }  // namespace
@@ -57,7 +44,7 @@ PhotoDownloads downloadPhotos(store::JournalDatabase& journal, const WebDavClien
       result.waiting.emplace(photoId, entryId);
       continue;
     }
-    journal.savePhoto(photoOf(photoId, entryId, std::move(images), now));
+    journal.savePhoto(workspace::photoRecord(photoId, entryId, photoId + ".webp", std::move(images), now));
     result.stored.push_back(photoId);
   }
   return result;

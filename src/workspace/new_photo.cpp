@@ -10,17 +10,22 @@ std::string photoFileName(std::string_view pickedName) {
   return std::string(pickedName.substr(0, dot)) + ".webp";
 }
 
-store::Photo newPhoto(std::string entryId, std::string_view pickedName, ConvertedImage images, store::TimeMs addedAt) {
+store::Photo photoRecord(std::string id, std::string entryId, std::string filename, ConvertedImage images,
+                         store::TimeMs addedAt) {
   store::Photo photo;
-  photo.id = store::generateId();
+  photo.id = std::move(id);
   photo.entryId = std::move(entryId);
-  photo.filename = photoFileName(pickedName);
+  photo.filename = std::move(filename);
   photo.mimeType = "image/webp";
   photo.size = static_cast<std::int64_t>(images.picture.size());
   photo.blob = std::move(images.picture);
   photo.thumbnailBlob = std::move(images.thumbnail);
   photo.addedAt = addedAt;
   return photo;
+}
+
+store::Photo newPhoto(std::string entryId, std::string_view pickedName, ConvertedImage images, store::TimeMs addedAt) {
+  return photoRecord(store::generateId(), std::move(entryId), photoFileName(pickedName), std::move(images), addedAt);
 }
 
 }  // namespace brivane::workspace

@@ -124,9 +124,11 @@ describe('the editor autosave', () => {
     await expect.poll(() => page.getByRole('button', { name: 'Supprimer le dossier Travail' }).count()).toBe(0);
     await settle();
 
+    // The search index's own reads (it waits for its build on the paused clock) are no part of a save.
     const requests: string[] = [];
     page.on('request', (request) => {
-      if (request.url().includes('/api/')) requests.push(`${request.method()} ${new URL(request.url()).pathname}`);
+      const call = `${request.method()} ${new URL(request.url()).pathname}`;
+      if (call.includes('/api/') && !call.startsWith('GET /api/search')) requests.push(call);
     });
     await page.getByPlaceholder("Titre de l'entrée").click();
     await page.keyboard.press('End');
