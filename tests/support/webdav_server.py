@@ -48,7 +48,7 @@ QUOTA_TEXT = "Quota exceeded: the user's storage is full."
 WORKER_USER = "www-data"  # Apache refuses to serve as root; its workers switch to this account
 OPENSSL = "/usr/bin/openssl"
 MODULE_NAMES = ["mpm_prefork", "authn_core", "authn_file", "authz_core", "authz_user",
-                "auth_basic", "alias", "dav", "dav_fs"]
+                "auth_basic", "alias", "dav", "dav_fs", "log_forensic"]
 
 
 def parse_users(parser, texts, locked):
@@ -139,6 +139,9 @@ def write_configuration(root, port, arguments):
         f"DefaultRuntimeDir {quoted(root + '/run')}",
         f"ErrorLog {quoted(root + '/logs/error.log')}",
         f"CustomLog {quoted(root + '/logs/access.log')} \"%m %U %>s\"",
+        # The forensic log holds each request before it is answered; the access log only after,
+        # so a client could read a count that does not hold its last request yet.
+        f"ForensicLog {quoted(root + '/logs/requests.log')}",
         "LogLevel warn",
     ]
     lines += [f"LoadModule {name}_module {MODULES}/mod_{name}.so" for name in MODULE_NAMES]
@@ -185,9 +188,19 @@ def stop_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
-# Requests in the access log that no client under test made: our own start-up probe, and the
-# "dummy connections" with which Apache wakes its own idle workers when it changes their number.
+# Requests that no client under test made: our own start-up probe, and the "dummy connections"
+# with which Apache wakes its own idle workers when it changes their number.
 NOT_CLIENT_REQUESTS = ("GET / ", "OPTIONS * ")
+
+
+def count_client_requests(root):
+    """Requests received so far; the forensic log writes "+id|request line|headers…" for each."""
+    try:
+        with open(root + "/logs/requests.log", encoding="utf-8", errors="replace") as log:
+            return sum(1 for entry in log
+                       if entry.startswith("+") and not entry.partition("|")[2].startswith(NOT_CLIENT_REQUESTS))
+    except FileNotFoundError:
+        return 0
 
 
 def answers(base_address):
@@ -280,12 +293,7 @@ def main():
                 apache = run_apache(root, base_address) or apache
                 print("started" if apache.poll() is None else "failed", flush=True)
             elif command == "requests":
-                try:
-                    with open(root + "/logs/access.log", encoding="utf-8", errors="replace") as log:
-                        count = sum(1 for entry in log if not entry.startswith(NOT_CLIENT_REQUESTS))
-                except FileNotFoundError:
-                    count = 0
-                print(count, flush=True)
+                print(count_client_requests(root), flush=True)
     except KeyboardInterrupt:
         pass
     finally:
