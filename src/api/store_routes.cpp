@@ -73,10 +73,27 @@ Response jsonOrNull(const std::optional<Record>& record) {
 }
 
 template <typename Records>
-Response jsonList(const Records& records) {
+Json jsonArrayOf(const Records& records) {
   Json list = Json::array();
   for (const auto& record : records) list.push_back(store::toJson(record));
-  return Response::json(list);
+  return list;
+}
+
+template <typename Records>
+Response jsonList(const Records& records) {
+  return Response::json(jsonArrayOf(records));
+}
+
+// The summaries go out as the store wrote them.
+Response workspaceStartJson(const store::WorkspaceStart& start) {
+  const Json records = {{"settings", store::toJson(start.settings)},
+                        {"folders", jsonArrayOf(start.folders)},
+                        {"tags", jsonArrayOf(start.tags)},
+                        {"firstEntry", start.firstEntry ? store::toJson(*start.firstEntry) : Json(nullptr)}};
+  std::string body = writeJson(records);
+  body.pop_back();  // the closing brace
+  body += ",\"headSummaries\":" + start.headSummariesJson + "}";
+  return Response::bytes(body, kJsonType);
 }
 
 Response picture(const std::optional<std::string>& bytes, const std::string& id) {
@@ -215,6 +232,9 @@ void registerStoreRoutes(Router& router, Services& services) {
   router.add("POST", "/api/store/settings/seed", [&journal](const Request&, const PathParams&) {
     journal.seedSettings();
     return Response::noContent();
+  });
+  router.add("POST", "/api/store/workspace/open", [&journal](const Request& request, const PathParams&) {
+    return workspaceStartJson(journal.openWorkspace(readBody(request, store::workspaceOpeningFromJson)));
   });
   router.add("GET", "/api/store/export", [&journal](const Request&, const PathParams&) {
     return Response::json(store::toJson(journal.exportAll()));

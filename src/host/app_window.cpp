@@ -18,8 +18,14 @@ namespace brivane::host {
 namespace {
 
 WebKitWebView* createWebView(WebKitWebContext* context, bool controlledByAutomation) {
-  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "is-controlled-by-automation",
-                                      controlledByAutomation, nullptr));
+  WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                                     "is-controlled-by-automation", controlledByAutomation, nullptr));
+  // Painted by the CPU: the page has no animation that needs the GPU, and without the compositor's
+  // GL context its first frame comes sooner and the web process holds less memory (see the
+  // README's launch table).
+  webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  return view;
 }
 
 GtkWindow* createWindow(const HostConfig& config, GdkPixbuf* icon, WebKitWebView* view) {

@@ -73,6 +73,7 @@ constexpr const char* kRecordColumn = "record";
 constexpr const char* kSummaryColumn = "json_object('id', id, 'dateCreated', dateCreated)";
 // The journal's own order: newest first, equal times by descending id.
 constexpr const char* kNewestFirst = " ORDER BY dateCreated DESC, id DESC";
+constexpr const char* kFoldersAndTagsByName = "name, id";
 
 // Hands `column` of every entry the filter keeps to visit, in getEntries order.
 void forEachEntryRecord(SqliteConnection& db, const EntryFilter& filter,
@@ -141,6 +142,17 @@ std::string entriesJsonArray(SqliteConnection& db, const EntryFilter& filter, co
   }
   json += ']';
   return json;
+}
+
+// The head of the list of summaries the opening asks for: a prefix of the whole list.
+std::string summariesHeadJson(SqliteConnection& db, const WorkspaceOpening& opening) {
+  Statement rows = db.prepare(std::string("SELECT ") + kSummaryColumn + ", dateCreated FROM entries" + kNewestFirst);
+  std::string json = "[";
+  for (std::int64_t count = 0; rows.step() && (count < opening.atLeast || rows.integer(1) >= opening.since); ++count) {
+    if (count > 0) json += ',';
+    json += rows.text(0);
+  }
+  return json + "]";
 }
 
 Photo photoFromRow(const Statement& row, bool withPictures) {
@@ -466,7 +478,7 @@ void JournalDatabase::deleteEntry(const std::string& id) {
 }
 
 std::vector<Folder> JournalDatabase::getFolders() {
-  return withConnection([&](SqliteConnection& db) { return selectFolders(db, "name, id"); });
+  return withConnection([&](SqliteConnection& db) { return selectFolders(db, kFoldersAndTagsByName); });
 }
 
 void JournalDatabase::saveFolder(const Folder& folder) {
@@ -487,7 +499,7 @@ void JournalDatabase::deleteFolder(const std::string& id) {
 }
 
 std::vector<Tag> JournalDatabase::getTags() {
-  return withConnection([&](SqliteConnection& db) { return selectTags(db, "name, id"); });
+  return withConnection([&](SqliteConnection& db) { return selectTags(db, kFoldersAndTagsByName); });
 }
 
 void JournalDatabase::saveTag(const Tag& tag) {
@@ -601,6 +613,22 @@ void JournalDatabase::seedSettings() {
     // A plain INSERT: a row 1 that appeared meanwhile makes it fail rather than be replaced.
     db.prepare("INSERT INTO settings (id, record) VALUES (1, ?1)").bind(1, writeJson(toJson(seeded))).run();
     transaction.commit();
+  });
+}
+
+WorkspaceStart JournalDatabase::openWorkspace(const WorkspaceOpening& opening) {
+  seedSettings();
+  return withConnection([&](SqliteConnection& db) {
+    Transaction snapshot(db, Transaction::Kind::Read);
+    WorkspaceStart start;
+    start.settings = readSettings(db).value_or(Settings{});
+    start.folders = selectFolders(db, kFoldersAndTagsByName);
+    start.tags = selectTags(db, kFoldersAndTagsByName);
+    start.headSummariesJson = summariesHeadJson(db, opening);
+    Statement first = db.prepare(std::string("SELECT record FROM entries") + kNewestFirst + " LIMIT 1");
+    if (first.step()) start.firstEntry = parseEntry(first.text(0));
+    snapshot.commit();
+    return start;
   });
 }
 

@@ -86,6 +86,8 @@ class JournalDatabase {
   // Adds row 1 when the settings table is empty, its language from the system's preferred
   // language; never replaces a row.
   void seedSettings();
+  // Seeds the settings, then reads what the workspace's first frame shows.
+  WorkspaceStart openWorkspace(const WorkspaceOpening& opening);
 
   // Every entry, folder and tag, each list by ascending id, read as one snapshot.
   ExportData exportAll();

@@ -406,4 +406,9 @@ EntryFilter entryFilterFromJson(const Json& json) {
   };
 }
 
+WorkspaceOpening workspaceOpeningFromJson(const Json& json) {
+  const FieldReader fields(json, "workspace opening");
+  return WorkspaceOpening{.since = fields.integer("since"), .atLeast = fields.integer("atLeast")};
+}
+
 }  // namespace brivane::store

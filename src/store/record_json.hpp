@@ -47,6 +47,7 @@ SettingsChanges settingsChangesFromJson(const Json& json);
 // an update changes only what the editor edits.
 EntryChanges entryChangesFromJson(const Json& json);
 EntryFilter entryFilterFromJson(const Json& json);
+WorkspaceOpening workspaceOpeningFromJson(const Json& json);
 
 bool isMood(std::string_view value);
 

@@ -141,6 +141,24 @@ struct SyncRecord {
   bool operator==(const SyncRecord&) const = default;
 };
 
+// What the workspace asks for when it opens: the head of its list holds the entries created at or
+// after `since`, and at least the first `atLeast` entries.
+struct WorkspaceOpening {
+  TimeMs since = 0;
+  std::int64_t atLeast = 0;
+};
+
+// What the workspace's first frame shows, read as one snapshot so that one request draws it
+// whatever the journal's size.
+struct WorkspaceStart {
+  Settings settings;
+  std::vector<Folder> folders;  // as getFolders
+  std::vector<Tag> tags;        // as getTags
+  // The head of getEntrySummariesJson without filter, as WorkspaceOpening asks.
+  std::string headSummariesJson;
+  std::optional<Entry> firstEntry;  // the first entry, read whole
+};
+
 struct ExportData {
   std::vector<Entry> entries;
   std::vector<Folder> folders;

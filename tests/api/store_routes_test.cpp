@@ -77,6 +77,57 @@ TEST_F(StoreRoutes, SettingsAreSeededChangedAndRemovedByName) {
   EXPECT_FALSE(settings.contains("syncProvider"));
 }
 
+// One request answers everything the workspace's first frame shows, the settings seeded first:
+// whatever the journal's size, only the head of the list comes with it.
+TEST_F(StoreRoutes, TheWorkspaceOpensWithOneRequest) {
+  const std::string opening = R"({"since":1711900000000,"atLeast":2})";
+  const Json empty = Json::parse(call("POST", "/api/store/workspace/open", opening).body);
+  EXPECT_EQ(empty["settings"]["id"], 1);  // seeded
+  EXPECT_EQ(empty["folders"], Json::array());
+  EXPECT_EQ(empty["tags"], Json::array());
+  EXPECT_EQ(empty["headSummaries"], Json::array());
+  EXPECT_TRUE(empty["firstEntry"].is_null());
+
+  call("PATCH", "/api/store/settings", R"({"theme":"dark"})");
+  call("PUT", "/api/store/folders/f2", R"({"id":"f2","name":"Voyages","color":"#3b82f6","createdAt":1})");
+  call("PUT", "/api/store/folders/f1", R"({"id":"f1","name":"Travail","color":"#ef4444","createdAt":2})");
+  call("PUT", "/api/store/tags/t1", R"({"id":"t1","name":"été"})");
+  // Entries from the oldest to the newest; e3 and e4 share a time, and the higher id comes first.
+  const std::vector<std::pair<const char*, std::int64_t>> created = {
+      {"e1", 1711700000000}, {"e2", 1711800000000}, {"e3", 1711900000000}, {"e4", 1711900000000}, {"e5", 1712000000000}};
+  for (const auto& [id, time] : created) {
+    Json entry = Json::parse(kEntry);
+    entry["id"] = id;
+    entry["dateCreated"] = time;
+    call("PUT", std::string("/api/store/entries/") + id, writeJson(entry));
+  }
+  const Response opened = call("POST", "/api/store/workspace/open", opening);
+  EXPECT_EQ(opened.status, 200);
+  const Json start = Json::parse(opened.body);
+  EXPECT_EQ(start["settings"], Json::parse(call("GET", "/api/store/settings").body));
+  EXPECT_EQ(start["settings"]["theme"], "dark");
+  EXPECT_EQ(start["folders"], Json::parse(call("GET", "/api/store/folders").body));
+  EXPECT_EQ(start["folders"][0]["name"], "Travail");
+  EXPECT_EQ(start["tags"], Json::parse(call("GET", "/api/store/tags").body));
+  EXPECT_EQ(start["firstEntry"], Json::parse(call("GET", "/api/store/entries/e5").body));
+
+  // The head is a prefix of the whole list: what was created since the time, or at least the first N.
+  const Json whole = Json::parse(call("POST", "/api/store/entries/summaries").body);
+  const auto head = [&](std::int64_t since, int atLeast) {
+    const std::string body = R"({"since":)" + std::to_string(since) + R"(,"atLeast":)" + std::to_string(atLeast) + "}";
+    return Json::parse(call("POST", "/api/store/workspace/open", body).body)["headSummaries"];
+  };
+  const auto prefix = [&](std::size_t length) { return Json(std::vector<Json>(whole.begin(), whole.begin() + length)); };
+  EXPECT_EQ(start["headSummaries"], prefix(3));  // e5, e4, e3
+  EXPECT_EQ(head(1711900000000, 4), prefix(4));
+  EXPECT_EQ(head(1800000000000, 2), prefix(2));
+  EXPECT_EQ(head(0, 0), whole);
+  EXPECT_EQ(head(1800000000000, 0), Json::array());
+
+  EXPECT_EQ(call("POST", "/api/store/workspace/open", R"({"since":1})").status, 400);
+  EXPECT_EQ(call("POST", "/api/store/workspace/open", R"({"since":"hier","atLeast":2})").status, 400);
+}
+
 // An update names only the fields the user changed; the core applies them to the stored entry, so
 // a copy that was read before a deletion or a sync writes back nothing it did not change.
 TEST_F(StoreRoutes, AnUpdateChangesOnlyTheFieldsItNames) {

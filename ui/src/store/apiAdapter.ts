@@ -15,6 +15,7 @@ import type {
   SettingsChanges,
   StorageAdapter,
   Tag,
+  WorkspaceStart,
 } from './types';
 
 const base = '/api/store';
@@ -115,6 +116,9 @@ export function createApiAdapter(): StorageAdapter {
     },
     seedSettings() {
       return apiJson<void>('POST', at('settings', 'seed'));
+    },
+    openWorkspace(opening) {
+      return apiJson<WorkspaceStart>('POST', at('workspace', 'open'), opening);
     },
     generateId,
   };

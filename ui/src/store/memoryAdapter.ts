@@ -75,7 +75,7 @@ export function createMemoryAdapter(options: MemoryAdapterOptions = {}): Storage
     return photo ? `data:image/webp;base64,${toBase64(photo[picture])}` : '';
   };
 
-  return {
+  const adapter: StorageAdapter = {
     async getEntry(id) {
       const entry = entries.get(id);
       return entry && copy(entry);
@@ -194,6 +194,20 @@ export function createMemoryAdapter(options: MemoryAdapterOptions = {}): Storage
       const language = (options.systemLanguage ?? 'fr-FR').toLowerCase().startsWith('fr') ? 'fr' : 'en';
       settings = { id: 1, ...defaultSettings(), language };
     },
+    async openWorkspace({ since, atLeast }) {
+      await adapter.seedSettings();
+      const summaries = await adapter.getEntrySummaries();
+      const first = summaries[0] && (await adapter.getEntry(summaries[0].id));
+      const outsideHead = summaries.findIndex((summary, index) => index >= atLeast && summary.dateCreated < since);
+      return {
+        settings: await adapter.getSettings(),
+        folders: await adapter.getFolders(),
+        tags: await adapter.getTags(),
+        headSummaries: outsideHead < 0 ? summaries : summaries.slice(0, outsideHead),
+        firstEntry: first ?? null,
+      };
+    },
     generateId,
   };
+  return adapter;
 }

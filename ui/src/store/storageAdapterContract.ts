@@ -166,6 +166,38 @@ export function describeStorageAdapter(name: string, makeAdapter: () => Promise<
       expect(await store.getSettings()).toEqual({ ...seeded, theme: 'dark' });
     });
 
+    test('openWorkspace seeds the settings and answers the lists, the first entry and the head of the list', async () => {
+      expect(await store.openWorkspace({ since: 0, atLeast: 2 })).toEqual({
+        settings: await store.getSettings(),
+        folders: [],
+        tags: [],
+        headSummaries: [],
+        firstEntry: null,
+      });
+      expect((await store.getSettings()).id).toBe(1);
+
+      await store.saveSettings({ theme: 'dark' });
+      await store.saveFolder({ id: 'f1', name: 'B', color: '#000000', createdAt: 1 });
+      await store.saveFolder({ id: 'f2', name: 'A', color: '#000000', createdAt: 1 });
+      await store.saveTag({ id: 't1', name: 'été' });
+      await store.saveEntry(entry('a', 2));
+      await store.saveEntry(entry('d', 1));
+      await store.saveEntry(entry('c', 3));
+      await store.saveEntry(entry('b', 3));
+      const start = await store.openWorkspace({ since: 3, atLeast: 1 });
+      expect(start.settings).toMatchObject({ id: 1, theme: 'dark' });
+      expect(start.folders).toEqual(await store.getFolders());
+      expect(start.tags).toEqual(await store.getTags());
+      expect(start.firstEntry).toEqual(await store.getEntry('c'));
+      // A prefix of the whole list: created since the time, or at least the first N.
+      const head = async (since: number, atLeast: number) => ids((await store.openWorkspace({ since, atLeast })).headSummaries);
+      expect(ids(start.headSummaries)).toEqual(['c', 'b']);
+      expect(await head(2, 0)).toEqual(['c', 'b', 'a']);
+      expect(await head(9, 3)).toEqual(['c', 'b', 'a']);
+      expect(await head(0, 0)).toEqual(['c', 'b', 'a', 'd']);
+      expect(await head(9, 0)).toEqual([]);
+    });
+
     test('exportAll lists entries, folders and tags by ascending id', async () => {
       await store.saveEntry(entry('b', 1));
       await store.saveEntry(entry('c', 3));

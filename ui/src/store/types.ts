@@ -113,6 +113,26 @@ export interface ExportData {
 /** What the screen's entry lists hold of an entry: enough to order, count and mark it. */
 export type EntrySummary = Pick<Entry, 'id' | 'dateCreated'>;
 
+/** What the workspace asks for when it opens (see WorkspaceStart.headSummaries). */
+export interface WorkspaceOpening {
+  since: number;
+  atLeast: number;
+}
+
+/** What the workspace's first frame shows, read in one step so that the frame is complete. */
+export interface WorkspaceStart {
+  settings: Settings;
+  folders: Folder[];
+  tags: Tag[];
+  /**
+   * The head of getEntrySummaries without filter: the entries created at or after `since`, and at
+   * least the first `atLeast` ones. The whole list is read afterwards.
+   */
+  headSummaries: EntrySummary[];
+  /** The first entry read whole; null in an empty journal. */
+  firstEntry: Entry | null;
+}
+
 /** The one interface through which components read and write journal data. */
 export interface StorageAdapter {
   getEntry(id: string): Promise<Entry | undefined>;
@@ -149,6 +169,8 @@ export interface StorageAdapter {
   exportAll(): Promise<ExportData>;
   /** Adds the settings row when there is none (language from the system's); never replaces it. */
   seedSettings(): Promise<void>;
+  /** Seeds the settings, then reads what the workspace's first frame shows, as one snapshot. */
+  openWorkspace(opening: WorkspaceOpening): Promise<WorkspaceStart>;
   /** A random UUID version 4, lower case, from a secure random source. */
   generateId(): string;
 }

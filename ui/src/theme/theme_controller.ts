@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { StorageAdapter, Theme } from '../store/types';
 import { applyTheme, darkSchemeQuery, knownTheme, nextTheme } from './apply_theme';
 
@@ -9,34 +9,15 @@ export interface ThemeController {
 }
 
 /**
- * The theme model: "system" until the stored theme has been read (once), then each pick, applied at
- * once and stored. While it lives, changes of the system's colour-scheme preference re-apply the
- * current theme, so "system" follows them live.
+ * The theme model: the stored theme (as the workspace opened with it), applied before the first
+ * frame, then each pick, applied at once and stored. While it lives, changes of the system's
+ * colour-scheme preference re-apply the current theme, so "system" follows them live.
  */
-export function useThemeController(storage: StorageAdapter): ThemeController {
-  const [theme, setThemeState] = useState<Theme>('system');
-  const current = useRef<Theme>('system');
-  // A pick made before the stored theme arrives wins over that older value.
-  const picked = useRef(false);
+export function useThemeController(storage: StorageAdapter, storedTheme: Theme | undefined): ThemeController {
+  const [theme, setThemeState] = useState<Theme>(() => knownTheme(storedTheme));
+  const current = useRef<Theme>(theme);
 
-  useEffect(() => {
-    let live = true;
-    storage.getSettings().then(
-      (settings) => {
-        if (!live || picked.current) return;
-        const stored = knownTheme(settings.theme);
-        current.current = stored;
-        setThemeState(stored);
-        applyTheme(stored);
-      },
-      () => {
-        // Unreadable settings: stay on "system" without touching the appearance.
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [storage]);
+  useLayoutEffect(() => applyTheme(current.current), []);
 
   useEffect(() => {
     const query = window.matchMedia(darkSchemeQuery);
@@ -47,7 +28,6 @@ export function useThemeController(storage: StorageAdapter): ThemeController {
 
   const setTheme = useCallback(
     (next: Theme) => {
-      picked.current = true;
       current.current = next;
       setThemeState(next);
       applyTheme(next);

@@ -59,6 +59,17 @@ describe('EntryListModel', () => {
     await act(() => reloading!);
   });
 
+  test('the head of the list the workspace opened with is shown at once, until the whole list is read', async () => {
+    const store = heldStore([entry('a', 1), entry('b', 5), entry('c', 9)]);
+    store.hold(true);
+    const { result } = renderHook(() => useEntryListModel(store.storage, undefined, [{ id: 'c', dateCreated: 9 }]));
+    expect(result.current.loading).toBe(false);
+    expect(ids(result.current.entries)).toEqual(['c']);
+    await waitFor(() => expect(store.calls).toEqual([undefined]));
+    store.release(0);
+    await waitFor(() => expect(ids(result.current.entries)).toEqual(['c', 'b', 'a']));
+  });
+
   test('a failed first load ends loading, keeps the list, and reaches only a caller of reload', async () => {
     const store = heldStore([entry('a', 1)]);
     store.storage.getEntrySummaries.mockRejectedValueOnce(new Error('disk gone'));

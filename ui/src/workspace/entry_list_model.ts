@@ -35,14 +35,19 @@ export function filterKey(filter: EntryFilter | undefined): string {
 
 /**
  * A self-loading list of the entries a filter selects. It loads when created and again when the
- * filter's contents or the adapter change, and after each of its own operations. A load's result
+ * filter's contents or the adapter change, and after each of its own operations. `opened`, the
+ * head of the list as the workspace opened with it, is shown until the first load ends. A load's result
  * is dropped when a load started after it has already been applied, so a slow answer for an older
  * filter or an older state of the store never replaces a newer list.
  */
-export function useEntryListModel(storage: StorageAdapter, filter?: EntryFilter): EntryListModel {
+export function useEntryListModel(
+  storage: StorageAdapter,
+  filter?: EntryFilter,
+  opened?: readonly EntrySummary[],
+): EntryListModel {
   const key = filterKey(filter);
-  const [entries, setEntries] = useState<readonly EntrySummary[]>([]);
-  const [loading, setLoading] = useState(true);
+  const [entries, setEntries] = useState<readonly EntrySummary[]>(() => (opened ? sortNewestFirst(opened) : []));
+  const [loading, setLoading] = useState(opened === undefined);
   const current = useRef({ storage, filter });
   current.current = { storage, filter };
   const loads = useRef({ started: 0, applied: 0 });

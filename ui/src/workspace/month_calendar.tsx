@@ -9,6 +9,8 @@ import {
   startOfMonth,
 } from './calendar_dates';
 import { ChevronLeftIcon, ChevronRightIcon } from './icons';
+import type { EntrySummary } from '../store/types';
+import { markedDaysOf } from './workspace_selection';
 import './month_calendar.css';
 
 const dayLabel = new Intl.DateTimeFormat('fr-FR', { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' });
@@ -17,7 +19,8 @@ const weekdayInitials = ['Lu', 'Ma', 'Me', 'Je', 'Ve', 'Sa', 'Di'];
 
 export interface MonthCalendarProps {
   selectedDate: Date;
-  entryDates: readonly string[];
+  /** Every entry, newest first: the days of the shown month that hold one are marked. */
+  entries: readonly EntrySummary[];
   onSelectDate: (day: Date) => void;
 }
 
@@ -25,10 +28,10 @@ export interface MonthCalendarProps {
  * One month, Monday first, with a dot under each day that has entries. The month shown moves only
  * with its own buttons, independently of the selected day.
  */
-export function MonthCalendar({ selectedDate, entryDates, onSelectDate }: MonthCalendarProps) {
+export function MonthCalendar({ selectedDate, entries, onSelectDate }: MonthCalendarProps) {
   const [displayedMonth, setDisplayedMonth] = useState(() => startOfMonth(new Date()));
   const today = new Date();
-  const marked = useMemo(() => new Set(entryDates), [entryDates]);
+  const marked = useMemo(() => markedDaysOf(entries, displayedMonth), [entries, displayedMonth]);
   const year = displayedMonth.getFullYear();
   const month = displayedMonth.getMonth();
   const days = Array.from({ length: daysInMonth(displayedMonth) }, (_, index) => new Date(year, month, index + 1));

@@ -4,7 +4,8 @@ import { filterKey } from './entry_list_model';
 /**
  * The adapter, except that getEntrySummaries calls with equal filters made in one synchronous run of code
  * share one read: the workspace's two lists ask for the same unfiltered journal in one pass of
- * effects when it starts, and a large journal should cross the API once. Calls made later always
+ * effects when it opens, and again when a sync run has changed the journal, and a large journal
+ * should cross the API once. Calls made later always
  * read afresh, so none can miss a write that happened in between.
  */
 export function withSharedEntryReads(storage: StorageAdapter): StorageAdapter {

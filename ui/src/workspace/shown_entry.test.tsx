@@ -35,6 +35,24 @@ describe('useShownEntry', () => {
     expect(result.current).toEqual({ entry: makeEntry('a'), settled: true });
   });
 
+  test('the entry the workspace opened with is shown without a read while it is the current one', async () => {
+    const { storage, answer } = heldReads(new Map(['a', 'b'].map((id) => [id, makeEntry(id)])));
+    const list = { entries: [], loading: false };
+    const { result, rerender } = renderHook(({ current }) => useShownEntry(storage, current, list, makeEntry('a')), {
+      initialProps: { current: 'a' },
+    });
+    expect(result.current).toEqual({ entry: makeEntry('a'), settled: true });
+    rerender({ current: 'b' });
+    await answer('b');
+    expect(result.current.entry?.id).toBe('b');
+
+    // An empty journal opens settled, with nothing to show.
+    expect(renderHook(() => useShownEntry(storage, undefined, list, null)).result.current).toEqual({
+      entry: undefined,
+      settled: true,
+    });
+  });
+
   test('the last entry stays shown while the next is read; an older read answering last is dropped', async () => {
     const { storage, answer } = heldReads(new Map(['a', 'b', 'c'].map((id) => [id, makeEntry(id)])));
     const list = { entries: [], loading: false };

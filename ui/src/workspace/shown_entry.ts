@@ -18,13 +18,29 @@ export interface ShownList {
   loading: boolean;
 }
 
-export function useShownEntry(storage: StorageAdapter, currentId: string | undefined, list: ShownList): ShownEntry {
-  const [shown, setShown] = useState<ShownEntry>({ entry: undefined, settled: false });
+/**
+ * `opened` is the entry the workspace opened with (null: none): when it is the current one, it is
+ * shown at once instead of being read again.
+ */
+export function useShownEntry(
+  storage: StorageAdapter,
+  currentId: string | undefined,
+  list: ShownList,
+  opened?: Entry | null,
+): ShownEntry {
+  const shownWhenOpened = useRef(opened !== undefined && !list.loading && (opened?.id ?? undefined) === currentId);
+  const [shown, setShown] = useState<ShownEntry>(() =>
+    shownWhenOpened.current ? { entry: opened ?? undefined, settled: true } : { entry: undefined, settled: false },
+  );
   const reads = useRef(0);
 
   // Started right after the render that chose the entry, not a frame later.
   useLayoutEffect(() => {
     const read = ++reads.current;
+    if (shownWhenOpened.current) {
+      shownWhenOpened.current = false;
+      return;
+    }
     if (list.loading) return;
     if (currentId === undefined) {
       setShown({ entry: undefined, settled: true });

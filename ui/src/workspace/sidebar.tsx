@@ -1,5 +1,5 @@
 import type { ComponentChildren } from 'preact';
-import type { Folder } from '../store/types';
+import type { EntrySummary, Folder } from '../store/types';
 import { useI18n } from '../i18n/i18n_provider';
 import { LogoMark } from '../theme/logo_mark';
 import type { FolderColor } from './folder_colors';
@@ -12,7 +12,8 @@ export interface SidebarProps {
   selectedFolderId: string | undefined;
   /** The day highlighted in the calendar; today when not given. */
   selectedDate?: Date;
-  entryDates?: readonly string[];
+  /** Every entry, newest first, for the calendar's marks. */
+  entries?: readonly EntrySummary[];
   onNewEntry: () => void;
   /** A new entry is being prepared (position, weather, place): the button says so and stays active. */
   newEntryUnderWay?: boolean;
@@ -55,7 +56,7 @@ export function Sidebar(props: SidebarProps) {
       <div class="sidebar__scroll">
         <MonthCalendar
           selectedDate={props.selectedDate ?? new Date()}
-          entryDates={props.entryDates ?? []}
+          entries={props.entries ?? []}
           onSelectDate={props.onSelectDate}
         />
         <FolderSection

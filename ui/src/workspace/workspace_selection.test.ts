@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import type { EntrySummary } from '../store/types';
 import { makeEntry as entry } from './entry_fixture';
-import { currentEntryOf, entryDatesOf, neighboursOf, newestOfDay, visibleEntriesOf, withCreatedTag } from './workspace_selection';
+import { currentEntryOf, markedDaysOf, neighboursOf, newestOfDay, visibleEntriesOf, withCreatedTag } from './workspace_selection';
 
 
 const list = [entry('c'), entry('b'), entry('a')];
@@ -39,13 +39,22 @@ describe('workspace selection', () => {
     expect(ids(neighboursOf(list, undefined))).toEqual([undefined, undefined]);
   });
 
-  test('calendar marks name each entry by its local creation day, repeated per entry', () => {
-    const dates = entryDatesOf([
-      entry('x', new Date(2025, 2, 7, 23, 59).getTime()),
-      entry('y', new Date(2025, 2, 7, 0, 0).getTime()),
-      entry('z', new Date(2024, 11, 31, 12).getTime()),
-    ]);
-    expect(dates).toEqual(['2025-03-07', '2025-03-07', '2024-12-31']);
+  test('calendar marks are the local days of the shown month that hold an entry, its edges included', () => {
+    const entries = [
+      entry('april', new Date(2025, 3, 1, 0, 0).getTime()),
+      entry('last', new Date(2025, 2, 31, 23, 59, 59, 999).getTime()),
+      entry('late', new Date(2025, 2, 7, 23, 59).getTime()),
+      entry('early', new Date(2025, 2, 7, 0, 0).getTime()),
+      entry('first', new Date(2025, 2, 1, 0, 0).getTime()),
+      entry('february', new Date(2025, 1, 28, 23, 59, 59, 999).getTime()),
+      entry('year before', new Date(2024, 11, 31, 12).getTime()),
+    ];
+    const days = (month: Date, list = entries) => [...markedDaysOf(list, month)].sort();
+    expect(days(new Date(2025, 2, 1))).toEqual(['2025-03-01', '2025-03-07', '2025-03-31']);
+    expect(days(new Date(2025, 3, 1))).toEqual(['2025-04-01']);
+    expect(days(new Date(2024, 11, 1))).toEqual(['2024-12-31']);
+    expect(days(new Date(2025, 0, 1))).toEqual([]);
+    expect(days(new Date(2025, 2, 1), [])).toEqual([]);
   });
 
   test('a created tag joins the list in locale-aware order by name, not code-unit order', () => {

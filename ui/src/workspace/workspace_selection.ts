@@ -1,7 +1,7 @@
 // What the workspace derives from its state on every change: the visible entries, the current
 // entry (held by id), its neighbours and the calendar marks.
 import type { EntrySummary, Tag } from '../store/types';
-import { formatLocalDate } from './calendar_dates';
+import { addMonths, formatLocalDate } from './calendar_dates';
 import type { SearchMatches } from './search_positions';
 
 /** What the workspace needs to know of an active search. */
@@ -50,9 +50,31 @@ export function newestOfDay(entries: readonly EntrySummary[], day: Date): EntryS
   return entries.find((entry) => formatLocalDate(entry.dateCreated) === wanted);
 }
 
-/** The local day of every entry's creation, once per entry (days repeat). */
-export function entryDatesOf(entries: readonly EntrySummary[]): string[] {
-  return entries.map((entry) => formatLocalDate(entry.dateCreated));
+/**
+ * The local days of the month starting at `monthStart` on which one of the entries (newest first)
+ * was created. Only that month's entries are looked at: a journal of years holds thousands.
+ */
+export function markedDaysOf(entries: readonly EntrySummary[], monthStart: Date): Set<string> {
+  const from = monthStart.getTime();
+  const days = new Set<string>();
+  for (let index = firstCreatedBefore(entries, addMonths(monthStart, 1).getTime()); index < entries.length; index += 1) {
+    const created = entries[index].dateCreated;
+    if (created < from) break;
+    days.add(formatLocalDate(created));
+  }
+  return days;
+}
+
+/** The position of the first entry (newest first) created before `time`, by bisection. */
+function firstCreatedBefore(entries: readonly EntrySummary[], time: number): number {
+  let low = 0;
+  let high = entries.length;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (entries[middle].dateCreated >= time) low = middle + 1;
+    else high = middle;
+  }
+  return low;
 }
 
 const userLocaleOrder = new Intl.Collator();

@@ -8,7 +8,7 @@ import { StorageProvider } from '../store/StorageProvider';
 import type { StorageAdapter } from '../store/types';
 import type { EntryEditorProps } from './entry_editor';
 import { makeEntry } from './entry_fixture';
-import { WorkspaceView } from './workspace_view';
+import { WorkspaceView, workspaceOpening } from './workspace_view';
 
 const handedIn: EntryEditorProps[] = [];
 vi.mock('./entry_editor', () => ({
@@ -29,10 +29,11 @@ vi.mock('./search_index', () => ({
 }));
 
 async function showWorkspace(storage: StorageAdapter) {
+  const start = await storage.openWorkspace(workspaceOpening());
   render(
     <StorageProvider adapter={storage}>
       <I18nProvider>
-        <WorkspaceView />
+        <WorkspaceView start={start} />
       </I18nProvider>
     </StorageProvider>,
   );

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
-import type { Entry, EntryChanges, Folder, Tag } from '../store/types';
+import type { Entry, EntryChanges, Folder, Tag, WorkspaceOpening, WorkspaceStart } from '../store/types';
 import { useStorage } from '../store/StorageProvider';
 import { usePlaceService } from '../context/place_service';
 import { useWeatherService } from '../context/weather_service';
@@ -10,6 +10,7 @@ import { ExportDialog } from '../export/export_dialog';
 import { SyncDialog } from '../sync/sync_dialog';
 import { SyncStateFollower } from '../sync/sync_state_follower';
 import { AppLayout } from './app_layout';
+import { startOfMonth } from './calendar_dates';
 import { useEntryListModel } from './entry_list_model';
 import { EntryEditor } from './entry_editor';
 import type { FolderColor } from './folder_colors';
@@ -22,7 +23,6 @@ import { withSharedEntryReads } from './shared_entry_reads';
 import { Sidebar } from './sidebar';
 import {
   currentEntryOf,
-  entryDatesOf,
   neighboursOf,
   newestOfDay,
   visibleEntriesOf,
@@ -34,34 +34,45 @@ type Dialog = 'sync' | 'export' | 'about';
 // Flows stop quietly at a failing store step: nothing is shown to the user.
 const ignoreFailure = () => {};
 
-/** The program's one screen: owns the selection, the open dialog, folders, tags and both entry lists. */
-export function WorkspaceView() {
+/**
+ * What the first frame needs of the list: the first entry and the next one (for "Suivant →"), and
+ * the entries of the calendar's month, which opens on the current one.
+ */
+export function workspaceOpening(): WorkspaceOpening {
+  return { since: startOfMonth(new Date()).getTime(), atLeast: 2 };
+}
+
+/**
+ * The program's one screen: owns the selection, the open dialog, folders, tags and both entry lists.
+ * `start` (StorageAdapter.openWorkspace with workspaceOpening) holds everything its first frame
+ * shows, so that it is drawn complete at once whatever the journal's size; the whole lists follow.
+ */
+export function WorkspaceView({ start }: { start: WorkspaceStart }) {
   const adapter = useStorage();
   const storage = useMemo(() => withSharedEntryReads(adapter), [adapter]);
   const [selectedDate, setSelectedDate] = useState(() => new Date());
   const [selectedFolderId, setSelectedFolderId] = useState<string | undefined>(undefined);
   const [selectedEntryId, setSelectedEntryId] = useState<string | undefined>(undefined);
-  const [folders, setFolders] = useState<readonly Folder[]>([]);
-  const [tags, setTags] = useState<readonly Tag[]>([]);
+  const [folders, setFolders] = useState<readonly Folder[]>(start.folders);
+  const [tags, setTags] = useState<readonly Tag[]>(start.tags);
   const [openDialog, setOpenDialog] = useState<Dialog | undefined>(undefined);
 
-  const folderList = useEntryListModel(storage, selectedFolderId === undefined ? undefined : { folderId: selectedFolderId });
-  const completeList = useEntryListModel(storage);
+  const folderList = useEntryListModel(
+    storage,
+    selectedFolderId === undefined ? undefined : { folderId: selectedFolderId },
+    start.headSummaries,
+  );
+  const completeList = useEntryListModel(storage, undefined, start.headSummaries);
   const { fetchWeather } = useWeatherService();
   const { fetchLocation } = usePlaceService();
   // The search index is asked for once the first screen is shown (see useSearchIndex).
   const [firstScreenShown, setFirstScreenShown] = useState(false);
   const search = useSearchIndex(firstScreenShown);
-  const { theme, cycleTheme } = useThemeController(storage);
+  const { theme, cycleTheme } = useThemeController(storage, start.settings.theme);
   // Held here, not by the dialog: a sync run goes on after the dialog closes.
   const syncFollower = useMemo(() => new SyncStateFollower(), []);
 
   const loadFolders = () => storage.getFolders().then(setFolders);
-
-  useEffect(() => {
-    loadFolders().catch(ignoreFailure);
-    storage.getTags().then(setTags, ignoreFailure);
-  }, [storage]);
 
   // After a sync run has written the journal, everything the screen lists is read again.
   useEffect(
@@ -78,12 +89,11 @@ export function WorkspaceView() {
   const visibleEntries = useMemo(() => visibleEntriesOf(folderList.entries, search), [folderList.entries, search.isSearching, search.results]);
   const current = currentEntryOf(visibleEntries, selectedEntryId);
   const { previous, next } = neighboursOf(visibleEntries, current);
-  const shown = useShownEntry(storage, current?.id, folderList);
+  const shown = useShownEntry(storage, current?.id, folderList, start.firstEntry);
   const currentEntry = shown.entry;
   useEffect(() => {
     if (shown.settled) setFirstScreenShown(true);
   }, [shown.settled]);
-  const entryDates = useMemo(() => entryDatesOf(completeList.entries), [completeList.entries]);
 
   // New entries under way (each press starts one): the button shows it is working meanwhile.
   const [entriesUnderWay, setEntriesUnderWay] = useState(0);
@@ -160,7 +170,7 @@ export function WorkspaceView() {
       folders={folders}
       selectedFolderId={selectedFolderId}
       selectedDate={selectedDate}
-      entryDates={entryDates}
+      entries={completeList.entries}
       onNewEntry={() => void newEntry().catch(ignoreFailure)}
       newEntryUnderWay={entriesUnderWay > 0}
       onSelectFolder={selectFolder}
