@@ -131,9 +131,10 @@ void prepareJournalConnection(SqliteConnection& connection) {
   // Entries of a few kilobytes: 8 KiB pages hold several (4 KiB pages, one each). Takes effect
   // only on a new file, before the write-ahead log is on.
   connection.exec("PRAGMA page_size = 8192");
-  // Reads map the file instead of copying it page by page through read calls: a list of 10k
-  // entries touches some 10k pages.
-  connection.exec("PRAGMA mmap_size = 1073741824");
+  // Reads copy pages through read calls rather than mapping the file (SQLite's default): every
+  // mapped page a read touched counts in the program's memory, up to the whole journal with its
+  // pictures after an export, while read calls leave them to the system's file cache.
+  connection.exec("PRAGMA mmap_size = 0");
   connection.exec("PRAGMA journal_mode = WAL");
   connection.exec("PRAGMA synchronous = FULL");
 

@@ -19,19 +19,22 @@ const parisNoon = (day: number) => new Date(`2025-03-${String(day).padStart(2, '
 describe('entries in the workspace', () => {
   const bed = workspaceTestBed('each');
 
-  test('an empty journal shows the placeholder until the first load ends, then the empty state', async () => {
-    let releaseList: () => void = () => {};
-    const listHeld = new Promise<void>((resolve) => (releaseList = resolve));
+  test('an empty journal: nothing is drawn until the opening is answered, then the empty state at once', async () => {
+    let releaseOpening: () => void = () => {};
+    const openingHeld = new Promise<void>((resolve) => (releaseOpening = resolve));
+    let openingAsked = false;
     const { page, consoleErrors } = await openPage(bed.browser, bed.server.baseUrl, {}, async (page) => {
-      await page.route(/\/api\/store\/entries\/summaries/, async (route) => {
-        await listHeld;
+      await page.route(/\/api\/store\/workspace\/open/, async (route) => {
+        openingAsked = true;
+        await openingHeld;
         await route.continue();
       });
     });
-    await expect.poll(() => page.getByText('Chargement…', { exact: true }).isVisible()).toBe(true);
-    releaseList();
+    await expect.poll(() => openingAsked).toBe(true);
+    expect(await page.locator('#root').innerHTML()).toBe('');
+    releaseOpening();
     await workspaceShown(page);
-    await expect.poll(() => page.getByText('Chargement…').count()).toBe(0);
+    expect(await page.getByText('Chargement…').count()).toBe(0);
     expect(await page.getByText('Aucune entrée pour cette date').isVisible()).toBe(true);
     expect(await page.getByText('Créez une nouvelle entrée ou sélectionnez une date').isVisible()).toBe(true);
     expect(await previousButton(page).count()).toBe(0);

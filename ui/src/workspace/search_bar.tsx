@@ -6,6 +6,8 @@ import './search_bar.css';
 export interface SearchBarProps {
   query: string;
   onChange: (query: string) => void;
+  /** The field took the focus: a search is about to start. */
+  onSearchStart?: () => void;
   /** The number of matching entries, given while searching. */
   resultCount?: number;
   isSearching: boolean;
@@ -18,7 +20,7 @@ export function resultLine(count: number): string {
 }
 
 /** The sidebar's search field, with Ctrl/Cmd+F to reach it, Escape and "×" to clear it, and the result count. */
-export function SearchBar({ query, onChange, resultCount, isSearching }: SearchBarProps) {
+export function SearchBar({ query, onChange, onSearchStart, resultCount, isSearching }: SearchBarProps) {
   const { t } = useI18n();
   const field = useRef<HTMLInputElement>(null);
 
@@ -45,6 +47,7 @@ export function SearchBar({ query, onChange, resultCount, isSearching }: SearchB
         type="text"
         value={query}
         placeholder={`${t('nav.search')} (Ctrl+F)`}
+        onFocus={onSearchStart}
         onInput={(event) => onChange(event.currentTarget.value)}
         onKeyDown={(event) => {
           if (event.key === 'Escape') {

@@ -118,10 +118,14 @@ describe('the search index model', () => {
     expect(core.searches).toHaveLength(2);
   });
 
-  test('answers name positions; new positions are read as they come, all of them again after a compaction', async () => {
+  test('answers name positions, read once a search starts; new ones as they come, all again after a compaction', async () => {
     const core = fakeCore();
     core.state = 'ready';
     const { result } = renderHook(() => useSearchIndex(true));
+    await vi.waitFor(() => expect(core.requests).toContain('GET /api/search/state'));
+    await settle();
+    expect(core.requests).toEqual(['GET /api/search/state']);
+    act(() => result.current.prepare());
     await vi.waitFor(() => expect(core.requests).toContain('GET /api/search?q='));
     act(() => result.current.setQuery('x'));
     await vi.waitFor(() => expect(core.searches).toHaveLength(1));

@@ -3,7 +3,7 @@
 // The results are evaluated when the query changes and once when the build completes, so that a
 // query typed during the build is answered as soon as it completes; an answer to an older query
 // that arrives late is dropped.
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import * as searchApi from './search_api';
 import { noMatches, SearchPositionCopy, StaleSearchAnswer, type SearchMatches } from './search_positions';
 
@@ -33,6 +33,11 @@ export interface SearchIndex {
   results: SearchMatches;
   /** Whether the query holds more than white space. */
   isSearching: boolean;
+  /**
+   * Reads which entry holds each of the index's positions, ahead of the first query. The copy
+   * costs the page memory, so it is read only once the user starts a search.
+   */
+  prepare: () => void;
 }
 
 /**
@@ -57,9 +62,6 @@ export function useSearchIndex(start: boolean): SearchIndex {
         // A failed build leaves the index unloaded: every search then finds nothing.
         if (state !== 'building') {
           if (!stopped) setLoaded(state === 'ready');
-          // Reads which entry holds each position before the first query needs it (an empty
-          // query matches nothing but says how many positions there are).
-          if (state === 'ready') matchesOf('', positions.current!).catch(ignoreFailure);
           return;
         }
         await new Promise((resume) => setTimeout(resume, buildPollMs));
@@ -83,5 +85,10 @@ export function useSearchIndex(start: boolean): SearchIndex {
     }, ignoreFailure);
   }, [query, loaded]);
 
-  return { query, setQuery, results, isSearching: query.trim() !== '' };
+  // An empty query matches nothing but says how many positions there are.
+  const prepare = useCallback(() => {
+    if (loaded) matchesOf('', positions.current!).catch(ignoreFailure);
+  }, [loaded]);
+
+  return { query, setQuery, results, isSearching: query.trim() !== '', prepare };
 }

@@ -23,6 +23,7 @@ vi.mock('./search_index', () => ({
   useSearchIndex: () => ({
     query: '',
     setQuery: () => {},
+    prepare: () => {},
     results: new Set<string>(),
     isSearching: false,
   }),

@@ -181,6 +181,7 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
         <SearchBar
           query={search.query}
           onChange={changeQuery}
+          onSearchStart={search.prepare}
           resultCount={search.isSearching ? visibleEntries.length : undefined}
           isSearching={search.isSearching}
         />
