@@ -77,7 +77,14 @@ describe('sync in the application window', () => {
     );
     await first.session.waitFor(`${helpers} return buttonOf('Enregistrer')?.disabled === false`);
     await first.session.execute(`${helpers} buttonOf('Enregistrer').click();`);
-    await first.session.waitFor(`${helpers} return buttonOf('✓ Enregistré') !== undefined`);
+    // The stored account, or the dialog's text once it shows a failure: "✓ Enregistré" lasts two
+    // seconds, which a loaded machine's round trips to the page can miss.
+    const saved = await first.session.waitFor(
+      `${helpers}
+      if (dialog().textContent.includes('❌')) return dialog().textContent;
+      return (await (await fetch('/api/sync/account')).json()).configured;`,
+    );
+    expect(saved).toBe(true);
     await first.session.execute(`${helpers} buttonOf('🔄 Sync').click();`);
     const success = await first.session.waitFor<string>(
       `${helpers} return [...dialog().querySelectorAll('span')].map((span) => span.textContent).find((text) => text.startsWith('Synchronisé — '))`,
