@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <vips/vips8>
 
+#include "support/vips_blob_bytes.hpp"
 #include "api/routes.hpp"
 #include "common/json_text.hpp"
 #include "store/record_json.hpp"
@@ -17,12 +18,8 @@ using store::Json;
 
 std::string jpeg(int width, int height) {
   VIPS_INIT("photo_routes_test");
-  VipsBlob* blob = vips::VImage::black(width, height, vips::VImage::option()->set("bands", 3)).jpegsave_buffer();
-  size_t length = 0;
-  const void* data = vips_blob_get(blob, &length);
-  std::string bytes(static_cast<const char*>(data), length);
-  vips_area_unref(VIPS_AREA(blob));
-  return bytes;
+  const vips::VImage image = vips::VImage::black(width, height, vips::VImage::option()->set("bands", 3));
+  return test_support::blobBytes(image.jpegsave_buffer());
 }
 
 std::pair<int, int> webpSize(const std::string& bytes) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 
+#include "support/vips_blob_bytes.hpp"
 #include "import_test_support.hpp"
 #include "rich_journal.hpp"
 
@@ -23,12 +24,7 @@ constexpr const char* kEntryWithPhotos = "a0000000-0000-4000-8000-000000000001";
 std::string storedPicture() {
   const VImage image = VImage::black(1200, 800).new_from_image({40, 120, 200}).copy(
       VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-  VipsBlob* blob = image.webpsave_buffer();
-  size_t length = 0;
-  const void* data = vips_blob_get(blob, &length);
-  std::string bytes(static_cast<const char*>(data), length);
-  vips_area_unref(VIPS_AREA(blob));
-  return bytes;
+  return test_support::blobBytes(image.webpsave_buffer());
 }
 
 class ImportPreparationTest : public testing::ImportTest {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "support/vips_blob_bytes.hpp"
 #include "sync_fixture.hpp"
 #include "workspace/convert_image.hpp"
 #include "workspace/new_photo.hpp"
@@ -33,12 +34,7 @@ std::string png(int width, int height) {
   const vips::VImage image = vips::VImage::black(width, height)
                                  .new_from_image(std::vector<double>{200, 120, 40})
                                  .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-  VipsBlob* blob = image.pngsave_buffer();
-  size_t length = 0;
-  const void* data = vips_blob_get(blob, &length);
-  std::string bytes(static_cast<const char*>(data), length);
-  vips_area_unref(VIPS_AREA(blob));
-  return bytes;
+  return test_support::blobBytes(image.pngsave_buffer());
 }
 
 std::pair<int, int> sizeOf(const std::string& webp) {

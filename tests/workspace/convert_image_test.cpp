@@ -1,3 +1,4 @@
+#include "support/vips_blob_bytes.hpp"
 #include "workspace/convert_image.hpp"
 
 #include <vips/vips8>
@@ -28,16 +29,10 @@ VImage plain(int width, int height, std::vector<double> colour) {
                                                                       : VIPS_INTERPRETATION_B_W));
 }
 
-std::string bytes(VipsBlob* blob) {
-  size_t length = 0;
-  const void* data = vips_blob_get(blob, &length);
-  std::string result(static_cast<const char*>(data), length);
-  vips_area_unref(VIPS_AREA(blob));
-  return result;
-}
+using test_support::blobBytes;
 
-std::string jpeg(const VImage& image) { return bytes(image.jpegsave_buffer()); }
-std::string png(const VImage& image) { return bytes(image.pngsave_buffer()); }
+std::string jpeg(const VImage& image) { return blobBytes(image.jpegsave_buffer()); }
+std::string png(const VImage& image) { return blobBytes(image.pngsave_buffer()); }
 
 struct Decoded {
   int width;
@@ -106,9 +101,9 @@ TEST_F(ConvertImage, ReadsEveryCommonPictureFormat) {
   std::vector<FormatCase> formats = {
       {"JPEG", jpeg(source)},
       {"PNG", png(source)},
-      {"GIF", bytes(source.gifsave_buffer())},
-      {"WebP", bytes(source.webpsave_buffer())},
-      {"TIFF", bytes(source.tiffsave_buffer())},
+      {"GIF", blobBytes(source.gifsave_buffer())},
+      {"WebP", blobBytes(source.webpsave_buffer())},
+      {"TIFF", blobBytes(source.tiffsave_buffer())},
       {"grey JPEG", jpeg(plain(640, 480, {128}))},
       {"16-bit PNG", png((source.cast(VIPS_FORMAT_USHORT) * 257)
                              .cast(VIPS_FORMAT_USHORT)
@@ -116,7 +111,7 @@ TEST_F(ConvertImage, ReadsEveryCommonPictureFormat) {
   };
   if (vips_type_find("VipsOperation", "heifsave_buffer")) {
     try {
-      formats.push_back({"AVIF", bytes(source.heifsave_buffer(
+      formats.push_back({"AVIF", blobBytes(source.heifsave_buffer(
                                      VImage::option()->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1)))});
     } catch (const vips::VError&) {
       // This libheif has no AV1 encoder; decoding is still tried where it can be.
@@ -166,7 +161,7 @@ TEST_F(ConvertImage, TakesTheFirstFrameOfAnAnimatedGif) {
   VImage frames = plain(320, 240, {230, 230, 0}).join(plain(320, 240, {0, 0, 230}), VIPS_DIRECTION_VERTICAL);
   frames.set("page-height", 240);
   frames.set("delay", std::vector<int>{100, 100});
-  const std::string gif = bytes(frames.gifsave_buffer());
+  const std::string gif = blobBytes(frames.gifsave_buffer());
   ASSERT_EQ(VImage::new_from_buffer(gif, "", VImage::option()->set("n", -1)).height(), 480);  // really two frames
   const Decoded picture = decodeWebp(convertImage(gif).picture);
   EXPECT_EQ(picture.width, 320);
