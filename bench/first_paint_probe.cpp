@@ -1,5 +1,5 @@
 // The benchmark probes of the launch: the host as shipped, plus lines on standard output.
-//   first-paint <milliseconds since the Unix epoch>   the frame that shows the page is drawn
+//   first-paint <milliseconds since the Unix epoch>   the window draws the frame that shows the page
 //   trace <JSON>                                      the page's own timings of that load
 //   settled                                           what start-up began in the core is done
 // brivane-bench-blank loads an empty page in the same web view: the floor of the figures; its
@@ -8,33 +8,41 @@
 // brivane-bench-first-entry loads the interface and paints when the workspace shows its first
 // screen: with entries, the first entry read whole in the editor. It is settled once the search
 // index built at start is ready, so that the memory measured afterwards holds it.
+//
+// The first paint is the first time GTK draws the web view after `ready` held in the page. Taking
+// the moment the page sees a later frame instead would count whatever the page does after the
+// first one (the whole lists arriving) and the trip of its answer back to the host.
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "host/app_window.hpp"
 
 namespace brivane::host {
 namespace {
 
-// Resolves two animation frames after `ready` holds: the frame showing it has been drawn. Then
-// answers the page's timings (ms from its time origin) for the benchmark's breakdown.
+// Notes when `ready` first holds in an animation frame (`shown`): the rendering update under way
+// then paints the screen. Resolves two frames later, once that frame has surely been painted and
+// sent. Answers the page's timings (ms from its time origin) for the benchmark's breakdown.
 constexpr const char* kAfterFirstFrame =
 #ifdef BRIVANE_BENCH_BLANK_PAGE
     "const ready = () => true;"
 #else
     "const ready = () => document.querySelector('.app-content') && !document.querySelector('.workspace-loading');"
 #endif
-    "await new Promise((resolve) => {"
-    "  const check = () => ready() ? requestAnimationFrame(() => requestAnimationFrame(resolve))"
-    "                              : requestAnimationFrame(check);"
+    "const shown = await new Promise((resolve) => {"
+    "  const check = () => ready() ? resolve(performance.now()) : requestAnimationFrame(check);"
     "  check();"
     "});"
+    "await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));"
     "const [document_] = performance.getEntriesByType('navigation');"
     "const requests = performance.getEntriesByType('resource').map((entry) => ["
     "  new URL(entry.name).pathname, Math.round(entry.startTime), Math.round(entry.responseEnd)]);"
-    "return JSON.stringify({ origin: performance.timeOrigin, shown: Math.round(performance.now()),"
+    "return (performance.timeOrigin + shown) + ' ' + JSON.stringify({ origin: performance.timeOrigin, shown: Math.round(shown),"
     "  documentEnd: Math.round(document_?.responseEnd ?? 0),"
     "  parsed: Math.round(document_?.domInteractive ?? 0), loaded: Math.round(document_?.loadEventEnd ?? 0), requests });";
 
@@ -56,16 +64,49 @@ void onSettled(GObject* view, GAsyncResult* result, gpointer) {
   std::fflush(stdout);
 }
 
-void onPainted(GObject* view, GAsyncResult* result, gpointer) {
-  const gint64 now = g_get_real_time();
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-  char* trace = value ? jsc_value_to_string(value) : nullptr;
-  std::printf("first-paint %.3f\ntrace %s\n", static_cast<double>(now) / 1000.0, trace ? trace : "{}");
+// When GTK drew the web view, in ms since the epoch; and the trace waiting for its frame's draw.
+std::vector<double> draws;
+std::string pendingTrace;
+double pendingFrame = 0;
+
+void reportFirstPaint(WebKitWebView* view, double drawnAt) {
+  std::printf("first-paint %.3f\ntrace %s\n", drawnAt, pendingTrace.c_str());
   std::fflush(stdout);
-  g_free(trace);
+  pendingTrace.clear();
+  webkit_web_view_call_async_javascript_function(view, kSettled, -1, nullptr, nullptr, nullptr, nullptr, onSettled, nullptr);
+}
+
+gboolean onDraw(GtkWidget* view, cairo_t*, gpointer) {
+  const double now = static_cast<double>(g_get_real_time()) / 1000.0;
+  draws.push_back(now);
+  if (!pendingTrace.empty() && now >= pendingFrame) reportFirstPaint(WEBKIT_WEB_VIEW(view), now);
+  return FALSE;
+}
+
+void onPainted(GObject* view, GAsyncResult* result, gpointer) {
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  // "<epoch ms when the frame began> <trace>"
+  char* answer = value ? jsc_value_to_string(value) : nullptr;
+  const std::string frameAndTrace = answer ? answer : "0 {}";
+  g_free(answer);
   if (value) g_object_unref(value);
-  webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(view), kSettled, -1, nullptr, nullptr, nullptr, nullptr,
-                                                 onSettled, nullptr);
+  const std::size_t space = frameAndTrace.find(' ');
+  pendingFrame = std::strtod(frameAndTrace.c_str(), nullptr);
+  pendingTrace = frameAndTrace.substr(space + 1);
+  const auto drawn = std::find_if(draws.begin(), draws.end(), [](double at) { return at >= pendingFrame; });
+  if (drawn != draws.end()) {
+    reportFirstPaint(WEBKIT_WEB_VIEW(view), *drawn);
+    return;
+  }
+  // The frame is still on its way to the window, and its draw reports it; a probe that never sees
+  // it fails rather than wait for ever.
+  g_timeout_add_seconds(5, [](gpointer) -> gboolean {
+    if (!pendingTrace.empty()) {
+      std::fprintf(stderr, "the window never drew the page's first frame\n");
+      std::exit(1);
+    }
+    return G_SOURCE_REMOVE;
+  }, nullptr);
 }
 
 void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
@@ -85,7 +126,10 @@ WindowVariant windowVariant() {
   const char* start = std::getenv("BRIVANE_BENCH_START_URI");
   variant.startUri = start ? start : "about:blank";
 #endif
-  variant.attach = [](AppWindow& app) { g_signal_connect(app.view, "load-changed", G_CALLBACK(onLoadChanged), nullptr); };
+  variant.attach = [](AppWindow& app) {
+    g_signal_connect(app.view, "load-changed", G_CALLBACK(onLoadChanged), nullptr);
+    g_signal_connect_after(app.view, "draw", G_CALLBACK(onDraw), nullptr);
+  };
   return variant;
 }
 

@@ -94,7 +94,7 @@ def phases(trace, launch_ms):
         "document parsed": trace["parsed"],
         "first request to the core": api[0][1] if api else None,
         "last answer before the frame": max(r[2] for r in before_shown) if before_shown else None,
-        "frame drawn": trace["shown"],
+        "rendering of the frame begins": trace["shown"],
     }
     return {name: origin + at for name, at in steps.items() if at is not None}
 
