@@ -1,4 +1,5 @@
 // Calendar arithmetic in local time. A calendar day is named by its local date "YYYY-MM-DD".
+import { frenchMonths } from '../i18n/french_dates';
 
 const two = (value: number) => String(value).padStart(2, '0');
 
@@ -36,11 +37,8 @@ export function sameLocalDay(a: Date, b: Date): boolean {
   return a.getFullYear() === b.getFullYear() && a.getMonth() === b.getMonth() && a.getDate() === b.getDate();
 }
 
-const frenchMonthYear = new Intl.DateTimeFormat('fr-FR', { month: 'long', year: 'numeric' });
-
-/** The month's French name and year with each word capitalised: "Mars 2025", "Août 2024". */
+/** The month's French name, capitalised, and its year: "Mars 2025", "Août 2024". */
 export function monthTitle(monthStart: Date): string {
-  return frenchMonthYear.format(monthStart).replace(/(^|\s)(\S)/gu, (_match, space: string, first: string) =>
-    space + first.toLocaleUpperCase('fr-FR'),
-  );
+  const name = frenchMonths[monthStart.getMonth()];
+  return `${name[0].toUpperCase()}${name.slice(1)} ${monthStart.getFullYear()}`;
 }

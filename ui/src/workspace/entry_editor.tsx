@@ -1,7 +1,7 @@
 import type { ComponentChildren } from 'preact';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { weatherIconUrl } from '../context/weather_icon_url';
-import { formatFrenchDateTime } from '../export/format_french_date_time';
+import { formatFrenchDateTime } from '../i18n/french_dates';
 import { useI18n } from '../i18n/i18n_provider';
 import type { Entry, Folder, Tag } from '../store/types';
 import { useEntryWorkingCopy, type OnSave } from './entry_working_copy';

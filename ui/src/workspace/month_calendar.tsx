@@ -8,12 +8,11 @@ import {
   sameLocalDay,
   startOfMonth,
 } from './calendar_dates';
+import { formatFrenchDate } from '../i18n/french_dates';
 import { ChevronLeftIcon, ChevronRightIcon } from './icons';
 import type { EntrySummary } from '../store/types';
 import { markedDaysOf } from './workspace_selection';
 import './month_calendar.css';
-
-const dayLabel = new Intl.DateTimeFormat('fr-FR', { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' });
 
 const weekdayInitials = ['Lu', 'Ma', 'Me', 'Je', 'Ve', 'Sa', 'Di'];
 
@@ -76,7 +75,7 @@ export function MonthCalendar({ selectedDate, entries, onSelectDate }: MonthCale
               class={`month-calendar__day month-calendar__day--${look}`}
               aria-pressed={look === 'selected'}
               aria-current={sameLocalDay(day, today) ? 'date' : undefined}
-              aria-label={dayLabel.format(day)}
+              aria-label={formatFrenchDate(day)}
               data-has-entries={hasEntries}
               onClick={() => onSelectDate(day)}
             >

@@ -77,9 +77,13 @@ function firstCreatedBefore(entries: readonly EntrySummary[], time: number): num
   return low;
 }
 
-const userLocaleOrder = new Intl.Collator();
+// Made at its first use: building a collator loads the locale's collation data, which the
+// first frame does not need.
+let userLocaleOrder: Intl.Collator | undefined;
 
 /** The tag list with a newly created tag, sorted by name in the user's locale. */
 export function withCreatedTag(tags: readonly Tag[], created: Tag): Tag[] {
-  return [...tags, created].sort((a, b) => userLocaleOrder.compare(a.name, b.name));
+  userLocaleOrder ??= new Intl.Collator();
+  const order = userLocaleOrder;
+  return [...tags, created].sort((a, b) => order.compare(a.name, b.name));
 }

@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { afterAll, describe, expect, test } from 'vitest';
-import { formatFrenchDateTime } from './format_french_date_time';
+import { formatFrenchDateTime } from './french_dates';
 
 // The table of cases the core's formatFrenchDateTime is tested with too, so both write the same text.
 interface FrenchDateTimeCase {
