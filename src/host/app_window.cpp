@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +46,10 @@ GtkWindow* createWindow(const HostConfig& config, GdkPixbuf* icon, WebKitWebView
   return window;
 }
 
+// A window closed a moment ago gives up the application's name on the session bus before it has
+// written its last changes and let go of the data folder: a launch right then waits for it.
+constexpr std::chrono::seconds kClosingWindowPatience{5};
+
 // A later launch of the program activates this one: its window comes to the front.
 void onActivate(GApplication*, gpointer window) { gtk_window_present(GTK_WINDOW(window)); }
 
@@ -81,7 +86,7 @@ void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
   }
 
   const std::filesystem::path folder = dataFolder(config);
-  const auto lock = lockDataFolder(folder);
+  const auto lock = lockDataFolder(folder, kClosingWindowPatience);
   AppWindow app{};
   api::Services services(folder, context::loadWeatherSettings(context::userWeatherSettingsFile(config.applicationId)));
   services.desktop = makeDesktopHooks(&app.window);

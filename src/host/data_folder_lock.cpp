@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace brivane::host {
 namespace {
@@ -25,6 +26,18 @@ std::string holderOf(int fd) {
   return pid;
 }
 
+// Takes the lock, trying again until `patience` has passed while another holds it. Leaves errno
+// as the last attempt set it.
+bool takeLock(int fd, std::chrono::milliseconds patience) {
+  constexpr auto kRetryEvery = std::chrono::milliseconds(50);
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kRetryEvery);
+  }
+  return true;
+}
+
 void writeHolder(int fd) {
   const std::string pid = std::to_string(getpid()) + "\n";
   const bool written = ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
@@ -34,14 +47,14 @@ void writeHolder(int fd) {
 
 }  // namespace
 
-DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
+DataFolderLock::DataFolderLock(const std::filesystem::path& folder, std::chrono::milliseconds patience) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) throw std::runtime_error("cannot create the data folder " + folder.string() + ": " + error.message());
   const std::filesystem::path file = folder / kFileName;
   fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) throw std::runtime_error(systemError("cannot open the lock file", file));
-  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+  if (!takeLock(fd_, patience)) {
     const bool held = errno == EWOULDBLOCK;
     std::string message = held ? "the data folder " + folder.string() + " is already in use by another Brivane process"
                                : systemError("cannot lock", file);
@@ -59,9 +72,9 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
 
 DataFolderLock::~DataFolderLock() { close(fd_); }
 
-std::unique_ptr<DataFolderLock> lockDataFolder(const std::filesystem::path& folder) {
+std::unique_ptr<DataFolderLock> lockDataFolder(const std::filesystem::path& folder, std::chrono::milliseconds patience) {
   try {
-    return std::make_unique<DataFolderLock>(folder);
+    return std::make_unique<DataFolderLock>(folder, patience);
   } catch (const DataFolderInUse&) {
     throw;
   } catch (const std::runtime_error&) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "host/data_folder_lock.hpp"
 #include "support/temp_dir.hpp"
@@ -30,6 +31,21 @@ TEST(DataFolderLockTest, CreatesTheFolderAndRefusesASecondHolderUntilReleased) {
   }
   first.reset();
   EXPECT_NO_THROW(DataFolderLock again(folder));
+}
+
+TEST(DataFolderLockTest, APatientLockWaitsForAHolderOnItsWayOutButNotForOneThatStays) {
+  const brivane::testing::TempDir temp;
+  const std::filesystem::path folder = temp.path() / "data";
+  std::optional<DataFolderLock> leaving(std::in_place, folder);
+  std::thread releaser([&leaving] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    leaving.reset();
+  });
+  EXPECT_NO_THROW(DataFolderLock successor(folder, std::chrono::seconds(10)));
+  releaser.join();
+
+  const DataFolderLock staying(folder);
+  EXPECT_THROW(DataFolderLock impatient(folder, std::chrono::milliseconds(120)), DataFolderInUse);
 }
 
 TEST(DataFolderLockTest, LocksOfDifferentFoldersDoNotMeet) {

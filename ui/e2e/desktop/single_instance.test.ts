@@ -6,7 +6,14 @@ import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { afterEach, describe, expect, it } from 'vitest';
 import { repoRoot, startDevServer } from '../support/devserver';
-import { applicationId, freshDataHome, launchApp, startDesktopApp } from '../support/desktop_app';
+import {
+  applicationId,
+  applicationOnBus,
+  freshDataHome,
+  launchApp,
+  sendCloseRequest,
+  startDesktopApp,
+} from '../support/desktop_app';
 
 const contentArea = `document.querySelector('textarea[placeholder="Écrivez votre journal..."]')`;
 
@@ -15,9 +22,10 @@ function run(command: string, args: string[]): Promise<string> {
   return new Promise((resolve) => execFile(command, args, (error, stdout) => resolve(error ? '' : stdout)));
 }
 
-/** The visible top-level windows titled "Brivane". */
-async function brivaneWindows(): Promise<string[]> {
-  return (await run('xdotool', ['search', '--onlyvisible', '--name', '^Brivane$'])).split('\n').filter(Boolean);
+/** The visible top-level windows titled "Brivane" (of process `pid` only, when given). */
+async function brivaneWindows(pid?: number): Promise<string[]> {
+  const ofProcess = pid === undefined ? [] : ['--pid', String(pid)];
+  return (await run('xdotool', ['search', '--onlyvisible', ...ofProcess, '--name', '^Brivane$'])).split('\n').filter(Boolean);
 }
 
 describe('one process per journal', () => {
@@ -51,6 +59,32 @@ describe('one process per journal', () => {
     expect(await brivaneWindows()).toEqual([windowId]);
     expect(await first.session.execute(`return ${contentArea}.value`)).toBe('Matin');
     expect(await first.session.title()).toBe('Brivane');
+  });
+
+  it('a launch while the last window is closing opens a window of its own on the same journal', async () => {
+    const dataHome = freshDataHome();
+    cleanups.push(() => rmSync(dataHome, { recursive: true, force: true }));
+    const first = await startDesktopApp({ dataHome, singleInstance: true });
+    cleanups.push(() => first.stop());
+    await first.session.waitFor(`return document.querySelector('.app-content') !== null`);
+    await sendCloseRequest(first.pid);
+    // The closing window gives up its name on the bus before its data folder: launch in between.
+    while (await applicationOnBus()) await new Promise((resume) => setTimeout(resume, 10));
+    const second = launchApp(dataHome);
+    cleanups.push(() => {
+      if (second.child.exitCode === null && second.child.signalCode === null) second.child.kill('SIGKILL');
+    });
+    const outcome = await Promise.race([
+      second.exited,
+      (async () => {
+        while ((await brivaneWindows(second.child.pid)).length !== 1) await new Promise((resume) => setTimeout(resume, 100));
+        return 'window shown';
+      })(),
+    ]);
+    expect(outcome).toBe('window shown');
+    expect(second.stderr()).toBe('');
+    await sendCloseRequest(second.child.pid!);
+    expect(await second.exited).toEqual({ code: 0, signal: null });
   });
 
   it('a window over a data folder that another process holds ends with 101 and says why', async () => {

@@ -38,7 +38,7 @@ async function waitUntilEnded(pid: number, timeoutMs = 30_000): Promise<void> {
 }
 
 /** Whether a process still owns the application's name on the session bus. */
-function applicationOnBus(): Promise<boolean> {
+export function applicationOnBus(): Promise<boolean> {
   return new Promise((resolve) =>
     execFile(
       'gdbus',
