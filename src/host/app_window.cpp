@@ -29,7 +29,19 @@ WebKitWebView* createWebView(WebKitWebContext* context, bool controlledByAutomat
   return view;
 }
 
-GtkWindow* createWindow(const HostConfig& config, GdkPixbuf* icon, WebKitWebView* view) {
+// A window asked to close is on its way out (its page gets a few seconds to store what it has
+// not stored yet): it gives up the application's name on the session bus at once, so that a
+// launch from then on opens a window of its own rather than handing itself to this one.
+gboolean onCloseRequested(GtkWidget*, GdkEvent*, gpointer application) {
+  if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(application))) {
+    g_dbus_connection_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
+                           g_variant_new("(s)", g_application_get_application_id(G_APPLICATION(application))), nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+  }
+  return FALSE;  // the close goes on
+}
+
+GtkWindow* createWindow(const HostConfig& config, GtkApplication* application, GdkPixbuf* icon, WebKitWebView* view) {
   const WindowConfig& settings = config.window;
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_role(window, std::string(settings.label).c_str());
@@ -42,13 +54,15 @@ GtkWindow* createWindow(const HostConfig& config, GdkPixbuf* icon, WebKitWebView
   gtk_window_set_resizable(window, TRUE);
   gtk_window_set_icon(window, icon);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  // Before the page's flush, which takes the close request over.
+  g_signal_connect(window, "delete-event", G_CALLBACK(onCloseRequested), application);
   flushPageBeforeClose(window, view);
   return window;
 }
 
-// A window closed a moment ago gives up the application's name on the session bus before it has
-// written its last changes and let go of the data folder: a launch right then waits for it.
-constexpr std::chrono::seconds kClosingWindowPatience{5};
+// A window closed a moment ago lets go of the data folder once its page has stored its last
+// changes and its journal is closed: a launch meanwhile waits for it that long.
+constexpr auto kClosingWindowPatience = std::chrono::milliseconds(kCloseFlushLimitMs) + std::chrono::seconds(2);
 
 // A later launch of the program activates this one: its window comes to the front.
 void onActivate(GApplication*, gpointer window) { gtk_window_present(GTK_WINDOW(window)); }
@@ -100,7 +114,7 @@ void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
   schemes.install(app.context);
   app.view = createWebView(app.context, variant.controlledByAutomation);
   applyPagePolicy(app.view);
-  app.window = createWindow(config, icon, app.view);
+  app.window = createWindow(config, application, icon, app.view);
   g_object_unref(icon);
   // The application runs while its window is open.
   gtk_window_set_application(app.window, application);

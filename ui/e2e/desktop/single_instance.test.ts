@@ -1,7 +1,7 @@
 // One process per journal: a second launch hands over to the running window, and nothing else
 // opens a data folder that a running process holds.
 import { execFile, spawn } from 'node:child_process';
-import { rmSync } from 'node:fs';
+import { readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { afterEach, describe, expect, it } from 'vitest';
@@ -26,6 +26,16 @@ function run(command: string, args: string[]): Promise<string> {
 async function brivaneWindows(pid?: number): Promise<string[]> {
   const ofProcess = pid === undefined ? [] : ['--pid', String(pid)];
   return (await run('xdotool', ['search', '--onlyvisible', ...ofProcess, '--name', '^Brivane$'])).split('\n').filter(Boolean);
+}
+
+/** Whether process `pid` exists and has not ended (a zombie has). */
+function stillRunning(pid: number): boolean {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return !['Z', 'X'].includes(stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3));
+  } catch {
+    return false;
+  }
 }
 
 describe('one process per journal', () => {
@@ -61,15 +71,18 @@ describe('one process per journal', () => {
     expect(await first.session.title()).toBe('Brivane');
   });
 
-  it('a launch while the last window is closing opens a window of its own on the same journal', async () => {
+  it('a launch while the last window is closing opens a window of its own once the journal is free', async () => {
     const dataHome = freshDataHome();
     cleanups.push(() => rmSync(dataHome, { recursive: true, force: true }));
     const first = await startDesktopApp({ dataHome, singleInstance: true });
     cleanups.push(() => first.stop());
     await first.session.waitFor(`return document.querySelector('.app-content') !== null`);
+    // A page that takes its time to store its last changes keeps its window closing for 2 s.
+    await first.session.execute(`window.brivaneBeforeClose = () => new Promise((done) => setTimeout(done, 2000));`);
     await sendCloseRequest(first.pid);
-    // The closing window gives up its name on the bus before its data folder: launch in between.
+    // The closing window gives up its name on the bus at once, while its page is still storing.
     while (await applicationOnBus()) await new Promise((resume) => setTimeout(resume, 10));
+    expect(stillRunning(first.pid)).toBe(true);
     const second = launchApp(dataHome);
     cleanups.push(() => {
       if (second.child.exitCode === null && second.child.signalCode === null) second.child.kill('SIGKILL');
