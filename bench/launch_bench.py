@@ -127,6 +127,13 @@ def put_journal(build, entries, data_home):
                    stdout=subprocess.DEVNULL)
 
 
+def ratio_to_floor(rows, floor_rows, measure):
+    """The median over the rounds of each run's measure over the floor's of the same round: the
+    launch of the web process moves every case of a round alike, by up to 150 ms from one round
+    to the next, which a ratio of medians would count in."""
+    return statistics.median(row[measure] / floor[measure] for row, floor in zip(rows, floor_rows))
+
+
 def median_phases(results):
     names = list(results[0]["phases"])
     return {name: statistics.median(r["phases"][name] for r in results if name in r["phases"]) for name in names}
@@ -153,17 +160,16 @@ def main():
             print(f"round {round_}{' (warm-up)' if round_ == 0 else ''} done", file=sys.stderr, flush=True)
     load_after = os.getloadavg()[0]
 
-    floor = statistics.median(r["first_paint"] for r in results[0])
-    floor_pss = statistics.median(r["pss_mib"] for r in results[0])
-    print(f"median of {runs} runs of each case, in turns, after one warm-up round; "
+    print(f"median of {runs} runs of each case, in turns, after one warm-up round (× floor: median of each "
+          f"round's ratio to the floor's run of that round); "
           f"load average {load_before:.1f} before, {load_after:.1f} after")
     print(f"| case | first paint | × floor | PSS, all processes | × floor | processes |")
     print("|---|---:|---:|---:|---:|---:|")
     for (label, _, _), rows in zip(cases, results):
         first_paint = statistics.median(r["first_paint"] for r in rows)
         pss = statistics.median(r["pss_mib"] for r in rows)
-        print(f"| {label} | {first_paint:.0f} ms | {first_paint / floor:.2f} | {pss:.1f} MiB | {pss / floor_pss:.2f} "
-              f"| {rows[0]['processes']} |")
+        print(f"| {label} | {first_paint:.0f} ms | {ratio_to_floor(rows, results[0], 'first_paint'):.2f} "
+              f"| {pss:.1f} MiB | {ratio_to_floor(rows, results[0], 'pss_mib'):.2f} | {rows[0]['processes']} |")
     print("\nwhere the time goes (ms from the launch, medians)")
     for (label, _, _), rows in zip(cases, results):
         steps = ", ".join(f"{name} {at:.0f}" for name, at in median_phases(rows).items())
