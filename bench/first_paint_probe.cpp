@@ -14,8 +14,8 @@
 // first one (the whole lists arriving) and the trip of its answer back to the host.
 #include <webkit2/webkit2.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -64,19 +64,24 @@ void onSettled(GObject* view, GAsyncResult* result, gpointer) {
   std::fflush(stdout);
 }
 
-// When GTK drew the web view, in ms since the epoch; and the trace waiting for its frame's draw.
+// When GTK drew the web view, in ms since the epoch, until the first paint is reported; and the
+// trace waiting for its frame's draw.
 std::vector<double> draws;
 std::string pendingTrace;
 double pendingFrame = 0;
+bool firstPaintReported = false;
 
 void reportFirstPaint(WebKitWebView* view, double drawnAt) {
   std::printf("first-paint %.3f\ntrace %s\n", drawnAt, pendingTrace.c_str());
   std::fflush(stdout);
   pendingTrace.clear();
+  firstPaintReported = true;
+  draws.clear();
   webkit_web_view_call_async_javascript_function(view, kSettled, -1, nullptr, nullptr, nullptr, nullptr, onSettled, nullptr);
 }
 
 gboolean onDraw(GtkWidget* view, cairo_t*, gpointer) {
+  if (firstPaintReported) return FALSE;
   const double now = static_cast<double>(g_get_real_time()) / 1000.0;
   draws.push_back(now);
   if (!pendingTrace.empty() && now >= pendingFrame) reportFirstPaint(WEBKIT_WEB_VIEW(view), now);

@@ -83,7 +83,6 @@ let userLocaleOrder: Intl.Collator | undefined;
 
 /** The tag list with a newly created tag, sorted by name in the user's locale. */
 export function withCreatedTag(tags: readonly Tag[], created: Tag): Tag[] {
-  userLocaleOrder ??= new Intl.Collator();
-  const order = userLocaleOrder;
+  const order = (userLocaleOrder ??= new Intl.Collator());
   return [...tags, created].sort((a, b) => order.compare(a.name, b.name));
 }
