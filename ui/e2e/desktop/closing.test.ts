@@ -1,11 +1,12 @@
 // Closing the window as the user does (the window manager's WM_DELETE_WINDOW message).
-import { existsSync, rmSync } from 'node:fs';
+import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
 import {
   applicationId,
   freshDataHome,
   launchApp,
+  removeDataHome,
   sendCloseRequest,
   startDesktopApp,
   type DesktopApp,
@@ -28,7 +29,7 @@ describe('closing the window', () => {
 
   it('ends the product with status 0 and nothing on standard error', async () => {
     const dataHome = freshDataHome();
-    cleanups.push(() => rmSync(dataHome, { recursive: true, force: true }));
+    cleanups.push(() => removeDataHome(dataHome));
     const app = launchApp(dataHome);
     cleanups.push(() => {
       if (app.child.exitCode === null && app.child.signalCode === null) app.child.kill('SIGKILL');
@@ -42,7 +43,7 @@ describe('closing the window', () => {
 
   it('lets the page finish storing before the window goes, and keeps what it stored for the next start', async () => {
     const dataHome = freshDataHome();
-    cleanups.push(() => rmSync(dataHome, { recursive: true, force: true }));
+    cleanups.push(() => removeDataHome(dataHome));
     const first: DesktopApp = await startDesktopApp({ dataHome });
     cleanups.push(() => first.stop());
     // The hook resolves once the note is on disk (its transaction complete), well after the close.

@@ -1,7 +1,6 @@
 // Closing the window right after typing: the change still waiting for its autosave is stored.
-import { rmSync } from 'node:fs';
 import { afterEach, describe, expect, it } from 'vitest';
-import { freshDataHome, startDesktopApp } from '../support/desktop_app';
+import { freshDataHome, removeDataHome, startDesktopApp } from '../support/desktop_app';
 
 const contentArea = `document.querySelector('textarea[placeholder="Écrivez votre journal..."]')`;
 
@@ -13,7 +12,7 @@ describe('closing the window with a pending change', () => {
 
   it('stores the text typed just before the close, found again at the next start', async () => {
     const dataHome = freshDataHome();
-    cleanups.push(() => rmSync(dataHome, { recursive: true, force: true }));
+    cleanups.push(() => removeDataHome(dataHome));
     const first = await startDesktopApp({ dataHome });
     cleanups.push(() => first.stop());
     await first.session.waitFor(

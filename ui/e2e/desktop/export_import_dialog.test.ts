@@ -7,7 +7,7 @@ import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, wr
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
-import { freshDataHome, startDesktopApp, type DesktopApp } from '../support/desktop_app';
+import { freshDataHome, removeDataHome, startDesktopApp, type DesktopApp } from '../support/desktop_app';
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -97,7 +97,7 @@ describe('the export dialog in the application window', () => {
     const root = mkdtempSync(join(tmpdir(), 'brivane-desktop-export-'));
     cleanups.push(() => rmSync(root, { recursive: true, force: true }));
     const firstHome = freshDataHome();
-    cleanups.push(() => rmSync(firstHome, { recursive: true, force: true }));
+    cleanups.push(() => removeDataHome(firstHome));
     const session = makeSession(root, firstHome);
 
     const first = await startDesktopApp({ dataHome: firstHome, env: session.env });

@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
 import { repoRoot } from '../support/devserver';
-import { applicationId, freshDataHome, sendCloseRequest } from '../support/desktop_app';
+import { applicationId, freshDataHome, removeDataHome, sendCloseRequest } from '../support/desktop_app';
 
 const build = join(repoRoot, 'build');
 /** What lintian still reports, and why it stays (README, Installing). */
@@ -138,7 +138,7 @@ describe('installing the program', () => {
     const root = throwAway('brivane-root-');
     await run('dpkg', ['-x', file, root]);
     const dataHome = freshDataHome();
-    cleanups.push(() => rmSync(dataHome, { recursive: true, force: true }));
+    cleanups.push(() => removeDataHome(dataHome));
     const child = spawn(join(root, 'usr/bin/brivane'), [], {
       stdio: ['ignore', 'ignore', 'pipe'],
       env: { ...process.env, XDG_DATA_HOME: dataHome },

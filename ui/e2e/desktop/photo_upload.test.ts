@@ -4,7 +4,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
-import { freshDataHome, startDesktopApp } from '../support/desktop_app';
+import { freshDataHome, removeDataHome, startDesktopApp } from '../support/desktop_app';
 
 const tileImages = `[...document.querySelectorAll('.photo-tile img')]`;
 
@@ -17,7 +17,7 @@ describe('a photo in the application window', () => {
   it('added through the file input, is stored and shown after a restart', async () => {
     const dataHome = freshDataHome();
     const pictures = mkdtempSync(join(tmpdir(), 'brivane-pictures-'));
-    cleanups.push(() => rmSync(dataHome, { recursive: true, force: true }));
+    cleanups.push(() => removeDataHome(dataHome));
     cleanups.push(() => rmSync(pictures, { recursive: true, force: true }));
 
     const first = await startDesktopApp({ dataHome });

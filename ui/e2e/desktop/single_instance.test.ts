@@ -1,7 +1,7 @@
 // One process per journal: a second launch hands over to the running window, and nothing else
 // opens a data folder that a running process holds.
 import { execFile, spawn } from 'node:child_process';
-import { readFileSync, rmSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { afterEach, describe, expect, it } from 'vitest';
@@ -11,6 +11,7 @@ import {
   applicationOnBus,
   freshDataHome,
   launchApp,
+  removeDataHome,
   sendCloseRequest,
   startDesktopApp,
 } from '../support/desktop_app';
@@ -46,7 +47,7 @@ describe('one process per journal', () => {
 
   it('a second launch brings the running window back and exits 0; the first keeps its text', async () => {
     const dataHome = freshDataHome();
-    cleanups.push(() => rmSync(dataHome, { recursive: true, force: true }));
+    cleanups.push(() => removeDataHome(dataHome));
     const first = await startDesktopApp({ dataHome, singleInstance: true });
     cleanups.push(() => first.stop());
     await first.session.waitFor(
@@ -73,7 +74,7 @@ describe('one process per journal', () => {
 
   it('a launch while the last window is closing opens a window of its own once the journal is free', async () => {
     const dataHome = freshDataHome();
-    cleanups.push(() => rmSync(dataHome, { recursive: true, force: true }));
+    cleanups.push(() => removeDataHome(dataHome));
     const first = await startDesktopApp({ dataHome, singleInstance: true });
     cleanups.push(() => first.stop());
     await first.session.waitFor(`return document.querySelector('.app-content') !== null`);
@@ -102,7 +103,7 @@ describe('one process per journal', () => {
 
   it('a window over a data folder that another process holds ends with 101 and says why', async () => {
     const dataHome = freshDataHome();
-    cleanups.push(() => rmSync(dataHome, { recursive: true, force: true }));
+    cleanups.push(() => removeDataHome(dataHome));
     const server = await startDevServer({ dataDir: join(dataHome, applicationId) });
     cleanups.push(() => server.stop());
     const app = launchApp(dataHome);

@@ -1,9 +1,8 @@
 // The sync set up in the real window against the Apache mod_dav test server: saved, run, and
 // found again after a restart, with the password from the system's keyring and the entries that
 // a second data folder had put on the server.
-import { rmSync } from 'node:fs';
 import { afterEach, describe, expect, it } from 'vitest';
-import { freshDataHome, startDesktopApp, type DesktopApp } from '../support/desktop_app';
+import { freshDataHome, removeDataHome, startDesktopApp, type DesktopApp } from '../support/desktop_app';
 import { startDevServer } from '../support/devserver';
 import { seedEntry } from '../support/journal';
 import { startKeyring } from '../support/keyring';
@@ -56,7 +55,7 @@ describe('sync in the application window', () => {
     const keyring = await startKeyring();
     cleanups.push(() => keyring.stop());
     const dataHome = freshDataHome();
-    cleanups.push(() => rmSync(dataHome, { recursive: true, force: true }));
+    cleanups.push(() => removeDataHome(dataHome));
 
     const first = await startDesktopApp({ dataHome });
     cleanups.push(() => first.stop());

@@ -21,6 +21,14 @@ export function freshDataHome(): string {
   return mkdtempSync(join(tmpdir(), 'brivane-desktop-'));
 }
 
+/**
+ * Removes a data home once its window has ended. WebKit's own processes outlive the window by a
+ * moment and can still write in it, so a removal that meets a new file tries again.
+ */
+export function removeDataHome(dataHome: string): void {
+  rmSync(dataHome, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
+}
+
 function isRunning(pid: number): boolean {
   try {
     return !/^\d+ \(.*\) Z/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
@@ -129,7 +137,7 @@ export async function startDesktopApp(
     }
     if (options.singleInstance) await waitUntilOffBus();
     await driver?.stop();
-    if (ownsDataHome) rmSync(dataHome, { recursive: true, force: true });
+    if (ownsDataHome) removeDataHome(dataHome);
   };
   try {
     const singleInstance = options.singleInstance ? { BRIVANE_AUTOMATION_SINGLE_INSTANCE: '1' } : {};
