@@ -12,7 +12,8 @@ using SlotBits = std::vector<std::uint64_t>;
 // The positions of the records that hold one word (or one short letter sequence): a list of
 // distances (one or two bytes a position) while few records do, a bitmap once the list would
 // outgrow a bitmap over all positions, so that the words found in most entries are combined a
-// machine word at a time.
+// machine word at a time. An index holds one for each distinct word, most of them short lists, so
+// the set itself is kept to 32 bytes: both forms live in one byte vector.
 class PostingSet {
  public:
   bool empty() const { return count_ == 0; }
@@ -22,15 +23,19 @@ class PostingSet {
   void orInto(SlotBits& bits) const;
 
  private:
+  // last_ of a bitmap, which has no use for it.
+  static constexpr std::uint32_t kBitmap = UINT32_MAX;
+
+  bool isBitmap() const { return last_ == kBitmap; }
+  bool hasBit(std::uint32_t slot) const;
   void append(std::uint32_t slot);
   void replaceList(const std::vector<std::uint32_t>& slots);
   void becomeBitmap(std::size_t slotCount);
 
-  AscendingBytes list_;              // while a list
-  std::vector<std::uint64_t> bits_;  // once a bitmap
+  // A list: the varint distances (AscendingBytes). A bitmap: bit i of byte i / 8 for position i.
+  AscendingBytes bytes_;
   std::uint32_t count_ = 0;
-  std::uint32_t last_ = 0;  // the greatest position of the list
-  bool isBitmap_ = false;
+  std::uint32_t last_ = 0;  // the greatest position of a list
 };
 
 }  // namespace brivane::workspace

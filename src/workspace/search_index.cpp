@@ -14,10 +14,6 @@ namespace {
 // A normalised text holds only word characters and spaces.
 bool isWordByte(char c) { return c != ' '; }
 
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The words of a normalised text: its maximal runs of word characters, between spaces.
 template <typename Visit>
 void forEachWord(std::string_view normalized, Visit visit) {
@@ -56,21 +52,32 @@ std::string_view trimWhiteSpace(std::string_view text) {
   return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
-// The one- and two-character ASCII sequences have small codes; short terms of other scripts are
-// looked up among the words like longer ones.
-std::size_t shortSequenceCode(std::string_view sequence) {
-  const auto first = static_cast<unsigned char>(sequence[0]);
-  if (sequence.size() == 1) return first;
-  return 128 + first * 128 + static_cast<unsigned char>(sequence[1]);
+// A normalised text's ASCII word characters, numbered: sequences of one or two of them have small
+// codes. Short terms of other scripts are looked up among the words like longer ones.
+constexpr std::string_view kAsciiWordCharacters = "0123456789_abcdefghijklmnopqrstuvwxyz";
+
+std::optional<std::size_t> asciiSymbol(char c) {
+  const std::size_t at = kAsciiWordCharacters.find(c);
+  return at == std::string_view::npos ? std::nullopt : std::optional(at);
 }
 
-// The codes of every ASCII character and every pair of neighbouring ASCII characters of a word.
+// The code of a sequence of one or two ASCII word characters; none for any other.
+std::optional<std::size_t> shortSequenceCode(std::string_view sequence) {
+  if (sequence.empty() || sequence.size() > 2) return std::nullopt;
+  const auto first = asciiSymbol(sequence[0]);
+  if (!first) return std::nullopt;
+  if (sequence.size() == 1) return *first;
+  const auto second = asciiSymbol(sequence[1]);
+  if (!second) return std::nullopt;
+  return kAsciiWordCharacters.size() + *first * kAsciiWordCharacters.size() + *second;
+}
+
+// The codes of every ASCII word character and every pair of neighbouring ones of a word.
 template <typename Visit>
 void forEachShortSequence(std::string_view word, Visit visit) {
   for (std::size_t i = 0; i < word.size(); ++i) {
-    if (!isAscii(word.substr(i, 1))) continue;
-    visit(shortSequenceCode(word.substr(i, 1)));
-    if (i + 1 < word.size() && isAscii(word.substr(i + 1, 1))) visit(shortSequenceCode(word.substr(i, 2)));
+    if (const auto single = shortSequenceCode(word.substr(i, 1))) visit(*single);
+    if (const auto pair = shortSequenceCode(word.substr(i, 2)); pair && i + 1 < word.size()) visit(*pair);
   }
 }
 
@@ -93,10 +100,9 @@ void SearchIndex::indexEntry(std::string_view id, std::string_view title, std::s
   text.reserve(title.size() + 1 + content.size());
   text.append(title).append(" ").append(content);
   std::vector<WordId> words = wordsOf(normalizeForSearch(text));
-  const auto existing = slotOf_.find(std::string(id));
-  if (existing != slotOf_.end()) {
-    unstore(existing->second);
-    store(existing->second, words);
+  if (const auto existing = slotOf(id)) {
+    unstore(*existing);
+    store(*existing, words);
   } else {
     store(addRecord(id), words);
   }
@@ -107,16 +113,16 @@ std::uint32_t SearchIndex::addRecord(std::string_view id) {
   const auto slot = static_cast<std::uint32_t>(records_.size());
   records_.push_back(Record{static_cast<std::uint32_t>(ids_.size()), static_cast<std::uint32_t>(id.size()), {}, false});
   ids_.append(id);
-  slotOf_.emplace(id, slot);
+  slotOf_.insert(slot, idOfSlot());
   return slot;
 }
 
 void SearchIndex::removeFromIndex(std::string_view id) {
-  const auto existing = slotOf_.find(std::string(id));
-  if (existing == slotOf_.end()) return;
-  unstore(existing->second);
-  records_[existing->second].removed = true;
-  slotOf_.erase(existing);
+  const auto existing = slotOf(id);
+  if (!existing) return;
+  unstore(*existing);
+  slotOf_.erase(id, idOfSlot());
+  records_[*existing].removed = true;
   compactIfWasteful();
 }
 
@@ -130,6 +136,7 @@ std::vector<WordId> SearchIndex::wordsOf(std::string_view normalized) {
 }
 
 void SearchIndex::store(std::uint32_t slot, const std::vector<WordId>& words) {
+  static_assert(kShortSequenceCount == kAsciiWordCharacters.size() * (1 + kAsciiWordCharacters.size()));
   // Each short sequence once per record, however many of its words hold it.
   std::array<std::uint64_t, (kShortSequenceCount + 63) / 64> sequences{};
   for (const WordId word : words) {
@@ -156,8 +163,8 @@ void SearchIndex::unstore(std::uint32_t slot) {
 
 SlotBits SearchIndex::termMatches(std::string_view term) const {
   SlotBits bits((records_.size() + 63) / 64, 0);
-  if (term.size() <= 2 && isAscii(term)) {
-    shortSequenceSlots_[shortSequenceCode(term)].orInto(bits);
+  if (const auto code = shortSequenceCode(term)) {
+    shortSequenceSlots_[*code].orInto(bits);
   } else {
     for (const WordId word : vocabulary_.wordsContaining(term)) wordSlots_[word].orInto(bits);
   }

@@ -5,11 +5,11 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "workspace/posting_set.hpp"
 #include "workspace/search_vocabulary.hpp"
+#include "workspace/text_id_table.hpp"
 
 namespace brivane::workspace {
 
@@ -24,7 +24,7 @@ std::optional<std::vector<std::string>> searchTerms(std::string_view query);
 // An entry matches a query when every term occurs in normalizeForSearch(title + " " + content).
 // A term holds no space and the normalised text holds only words of word characters between spaces,
 // so a term occurs in the text exactly when it occurs inside one of its words: the index keeps each
-// record's distinct words and, for each word, the records holding it. ASCII terms of one or two
+// record's distinct words and, for each word, the records holding it. Terms of one or two ASCII
 // characters are looked up directly among the character pairs of the words.
 class SearchIndex {
  public:
@@ -69,9 +69,14 @@ class SearchIndex {
     AscendingBytes words;       // distinct word ids, ascending
     bool removed = false;       // a hole until the next compaction
   };
-  static constexpr std::size_t kShortSequenceCount = 128 + 128 * 128;
+  // Every ASCII word character (digits, letters, "_") alone and in pairs.
+  static constexpr std::size_t kShortSequenceCount = 37 + 37 * 37;
 
   std::string_view idOf(const Record& record) const { return std::string_view(ids_).substr(record.idStart, record.idLength); }
+  auto idOfSlot() const {
+    return [this](std::uint32_t slot) { return idOf(records_[slot]); };
+  }
+  std::optional<std::uint32_t> slotOf(std::string_view id) const { return slotOf_.find(id, idOfSlot()); }
   std::uint32_t addRecord(std::string_view id);
   void store(std::uint32_t slot, const std::vector<WordId>& words);
   void unstore(std::uint32_t slot);
@@ -83,7 +88,7 @@ class SearchIndex {
   std::vector<Record> records_;
   // Every record's id end to end, in index order, so that listing the matches reads memory in order.
   std::string ids_;
-  std::unordered_map<std::string, std::uint32_t> slotOf_;
+  TextIdTable slotOf_;  // the slot of each record not removed, by id
   SearchVocabulary vocabulary_;
   std::vector<PostingSet> wordSlots_;  // by word id
   std::size_t wordsInUse_ = 0;         // words that some record holds

@@ -6,12 +6,13 @@
 namespace brivane::workspace {
 
 WordId SearchVocabulary::intern(std::string_view word) {
-  if (const auto known = ids_.find(word); known != ids_.end()) return known->second;
+  const auto wordOf = [this](WordId id) { return this->word(id); };
+  if (const auto known = ids_.find(word, wordOf)) return *known;
   const auto id = static_cast<WordId>(starts_.size());
-  ids_.emplace(word, id);
   starts_.push_back(static_cast<std::uint32_t>(text_.size()));
   text_.append(word);
   text_ += ' ';
+  ids_.insert(id, wordOf);
   return id;
 }
 

@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "workspace/text_id_table.hpp"
 
 namespace brivane::workspace {
 
@@ -24,11 +25,7 @@ class SearchVocabulary {
  private:
   std::string text_;                  // every word followed by one space
   std::vector<std::uint32_t> starts_;  // where each word begins in text_, by id
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
-  };
-  std::unordered_map<std::string, WordId, Hash, std::equal_to<>> ids_;
+  TextIdTable ids_;
 };
 
 }  // namespace brivane::workspace
