@@ -73,9 +73,16 @@ void PostingSet::remove(std::uint32_t slot) {
 
 void PostingSet::orInto(SlotBits& bits) const {
   if (isBitmap()) {
-    // Eight bytes at a time, least significant first, whatever the machine's byte order.
+    // Eight bytes to a machine word, least significant first whatever the machine's byte order
+    // (compilers read each group as one word), then the bytes of a last partial word.
     const std::size_t bytes = std::min(bits.size() * 8, bytes_.size());
-    for (std::size_t i = 0; i < bytes; ++i) bits[i / 8] |= std::uint64_t{bytes_[i]} << (8 * (i % 8));
+    const std::size_t wholeWords = bytes / 8;
+    for (std::size_t word = 0; word < wholeWords; ++word) {
+      std::uint64_t value = 0;
+      for (std::size_t i = 8; i-- > 0;) value = (value << 8) | bytes_[word * 8 + i];
+      bits[word] |= value;
+    }
+    for (std::size_t i = wholeWords * 8; i < bytes; ++i) bits[i / 8] |= std::uint64_t{bytes_[i]} << (8 * (i % 8));
     return;
   }
   forEachAscending(bytes_, [&bits](std::uint32_t slot) { bits[slot / 64] |= std::uint64_t{1} << (slot % 64); });
