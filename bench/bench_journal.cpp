@@ -1,6 +1,9 @@
 #include "bench_journal.hpp"
 
+#include <fstream>
 #include <random>
+#include <stdexcept>
+#include <string_view>
 
 #include "store/generate_id.hpp"
 #include "store/journal_database.hpp"
@@ -19,6 +22,22 @@ std::string benchContent(std::mt19937& random) {
   return content + std::to_string(random());
 }
 
+// The weather icon every benchmark entry names.
+constexpr std::string_view kBenchWeatherIcon = "01d";
+
+// The icon as a data folder keeps it once an entry with that weather was written (a transparent
+// pixel), so that a start never reaches out to the image host for it.
+void keepWeatherIcon(const std::filesystem::path& path) {
+  static constexpr unsigned char kPixelPng[] = {
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
+      0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00,
+      0x00, 0x00, 0x0b, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x60, 0x00, 0x02, 0x00, 0x00, 0x05, 0x00,
+      0x01, 0x7a, 0x5e, 0xab, 0x3f, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(kPixelPng), sizeof kPixelPng);
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
 store::Entry benchEntry(std::mt19937& random, int index) {
   store::Entry entry;
   entry.id = store::generateId();
@@ -30,7 +49,7 @@ store::Entry benchEntry(std::mt19937& random, int index) {
   for (int t = 0; t < 3; ++t) entry.tags.push_back(benchTagId(static_cast<int>(random() % kBenchTags)));
   if (random() % 4 != 0) entry.mood = store::kMoods[random() % 8];
   entry.weather = store::WeatherSnapshot{
-      .temp = 14, .description = "Ciel dégagé", .icon = "01d", .city = "Lyon", .fetchedAt = entry.dateCreated};
+      .temp = 14, .description = "Ciel dégagé", .icon = std::string(kBenchWeatherIcon), .city = "Lyon", .fetchedAt = entry.dateCreated};
   entry.location = store::PlaceInfo{.city = "Lyon", .country = "FR", .lat = 45.764043, .lon = 4.835659};
   return entry;
 }
@@ -75,9 +94,10 @@ std::filesystem::path journalTemplate(const std::filesystem::path& cacheDir, con
 
 std::filesystem::path copyJournal(const std::filesystem::path& templateFile, const std::filesystem::path& dataDir) {
   std::filesystem::remove_all(dataDir);
-  std::filesystem::create_directories(dataDir);
+  std::filesystem::create_directories(dataDir / "weather-icons");
   const std::filesystem::path file = dataDir / "brivane.sqlite3";
   std::filesystem::copy_file(templateFile, file);
+  keepWeatherIcon(dataDir / "weather-icons" / (std::string(kBenchWeatherIcon) + ".png"));
   return file;
 }
 

@@ -25,7 +25,8 @@ std::filesystem::path journalTemplate(const std::filesystem::path& cacheDir, int
 using FillJournal = std::function<void(store::JournalDatabase&)>;
 std::filesystem::path journalTemplate(const std::filesystem::path& cacheDir, const std::string& name, const FillJournal& fill);
 
-// A fresh copy of the template, as `dataDir`/brivane.sqlite3 (the name the core uses).
+// A fresh copy of the template, as `dataDir`/brivane.sqlite3 (the name the core uses), with the
+// weather icon its entries name kept beside it.
 std::filesystem::path copyJournal(const std::filesystem::path& templateFile, const std::filesystem::path& dataDir);
 
 }  // namespace brivane::bench
