@@ -14,7 +14,8 @@ namespace brivane::host {
 std::filesystem::path dataFolder(const HostConfig& config);
 
 // A web context whose storage and caches are kept under the data folder between runs; the web
-// view never runs in a private, non-persistent mode. Owned by the caller.
+// view never runs in a private, non-persistent mode. Its web process runs scripts without the
+// optimising tier. Owned by the caller.
 WebKitWebContext* createWebContext(const std::filesystem::path& dataFolder);
 
 }  // namespace brivane::host
