@@ -9,7 +9,9 @@ void registerExportRoutes(Router& router, Services& services) {
   // Shows the download folder, where every export is saved, in the system's file manager.
   router.add("POST", "/api/export/show-folder", [&services](const Request&, const PathParams&) {
     if (!services.desktop.showFolder) throw BadRequest(kWindowOnly, 501);
-    services.desktop.showFolder(services.downloadDir);
+    if (!services.desktop.showFolder(services.downloadDir)) {
+      throw BadRequest("Aucune application de ce bureau n’a pu ouvrir le dossier " + services.downloadDir.string() + ".", 503);
+    }
     return Response::noContent();
   });
   router.add("POST", "/api/export/:format", [&services](const Request&, const PathParams& params) {

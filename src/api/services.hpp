@@ -18,8 +18,9 @@ struct DesktopHooks {
   // Shows the system's file chooser for an import and waits for the user's choice (none when
   // cancelled, or when stopRequested turns true first). Called on a job's thread.
   std::function<std::optional<std::filesystem::path>(const std::function<bool()>& stopRequested)> chooseImportFile;
-  // Opens the folder in the system's file manager; returns at once.
-  std::function<void(const std::filesystem::path& folder)> showFolder;
+  // Opens the folder in the system's file manager; false when no application of the desktop
+  // takes it. Called on a request's thread.
+  std::function<bool(const std::filesystem::path& folder)> showFolder;
 };
 
 struct Services {

@@ -59,15 +59,34 @@ Choice chooseImportFile(GtkWindow* const* window, const std::function<bool()>& s
   return choice.get();
 }
 
+struct FolderRequest {
+  std::string folder;
+  std::promise<bool> shown;
+};
+
+// On the GTK thread: hands the folder to the desktop's default application for it.
 gboolean openFolder(gpointer data) {
-  std::unique_ptr<std::string> folder(static_cast<std::string*>(data));
-  GFile* file = g_file_new_for_path(folder->c_str());
+  const std::unique_ptr<std::shared_ptr<FolderRequest>> owned(static_cast<std::shared_ptr<FolderRequest>*>(data));
+  FolderRequest& request = **owned;
+  GFile* file = g_file_new_for_path(request.folder.c_str());
   gchar* uri = g_file_get_uri(file);
-  // Best effort: a desktop without a file manager simply shows nothing.
-  g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+  GError* error = nullptr;
+  // False, with the reason in error, when no application of the desktop handles folders.
+  request.shown.set_value(g_app_info_launch_default_for_uri(uri, nullptr, &error) != FALSE);
+  g_clear_error(&error);
   g_free(uri);
   g_object_unref(file);
   return G_SOURCE_REMOVE;
+}
+
+bool showFolder(const std::filesystem::path& folder) {
+  auto request = std::make_shared<FolderRequest>();
+  request->folder = folder.string();
+  std::future<bool> shown = request->shown.get_future();
+  g_idle_add(openFolder, new std::shared_ptr<FolderRequest>(request));
+  // The GTK thread answers at once, unless the window is on its way out and never gets to it.
+  constexpr auto kPatience = std::chrono::seconds(10);
+  return shown.wait_for(kPatience) == std::future_status::ready && shown.get();
 }
 
 }  // namespace
@@ -77,7 +96,7 @@ api::DesktopHooks makeDesktopHooks(GtkWindow* const* window) {
   hooks.chooseImportFile = [window](const std::function<bool()>& stopRequested) {
     return chooseImportFile(window, stopRequested);
   };
-  hooks.showFolder = [](const std::filesystem::path& folder) { g_idle_add(openFolder, new std::string(folder.string())); };
+  hooks.showFolder = showFolder;
   return hooks;
 }
 

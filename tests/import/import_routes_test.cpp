@@ -75,7 +75,11 @@ TEST_F(ImportRoutesTest, TheWindowsChooserPicksTheFileOrIsCancelled) {
   std::optional<std::filesystem::path> choice = file;
   services_.desktop.chooseImportFile = [&choice](const std::function<bool()>&) { return choice; };
   std::filesystem::path shown;
-  services_.desktop.showFolder = [&shown](const std::filesystem::path& folder) { shown = folder; };
+  bool fileManager = true;
+  services_.desktop.showFolder = [&shown, &fileManager](const std::filesystem::path& folder) {
+    shown = folder;
+    return fileManager;
+  };
 
   const auto imported = jobEnded(router_.handle(request("POST", "/api/import/choose")));
   EXPECT_EQ(imported.at("fileName"), "journal-export-2025-03-14.json");
@@ -85,6 +89,13 @@ TEST_F(ImportRoutesTest, TheWindowsChooserPicksTheFileOrIsCancelled) {
 
   EXPECT_EQ(router_.handle(request("POST", "/api/export/show-folder")).status, 204);
   EXPECT_EQ(shown, services_.downloadDir);
+  // A desktop without a file manager: said, not passed over as if the folder had opened.
+  fileManager = false;
+  const Response refused = router_.handle(request("POST", "/api/export/show-folder"));
+  EXPECT_EQ(refused.status, 503);
+  EXPECT_NE(refused.body.find("Aucune application de ce bureau n’a pu ouvrir le dossier " + services_.downloadDir.string()),
+            std::string::npos)
+      << refused.body;
 }
 
 }  // namespace
