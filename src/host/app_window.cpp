@@ -82,6 +82,7 @@ bool registerAsPrimary(GtkApplication* application) {
 }  // namespace
 
 void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
+  configureWebProcesses();  // first: no thread of GTK, D-Bus or the core runs yet
   const std::string applicationId(config.applicationId);
   g_set_prgname(applicationId.c_str());
   g_set_application_name(std::string(config.productName).c_str());

@@ -15,12 +15,15 @@ std::filesystem::path dataFolder(const HostConfig& config) {
   return folder;
 }
 
-WebKitWebContext* createWebContext(const std::filesystem::path& dataFolder) {
+void configureWebProcesses() {
   // The interface's scripts show and edit; the journal's work is done by the core. So the web
   // process, which inherits this environment, runs them without JavaScriptCore's optimising tier
   // (DFG): its compiler and code cost that process 7-10 MiB from the first screen on. A setting
   // the user made is kept.
   g_setenv("JSC_useDFGJIT", "false", FALSE);
+}
+
+WebKitWebContext* createWebContext(const std::filesystem::path& dataFolder) {
   const std::string data = (dataFolder / "web-profile").string();
   const std::string cache = (dataFolder / "web-cache").string();
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(

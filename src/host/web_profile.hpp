@@ -13,9 +13,12 @@ namespace brivane::host {
 // missing. It never changes between versions, or the journal kept under it is no longer found.
 std::filesystem::path dataFolder(const HostConfig& config);
 
+// Sets what WebKit's processes read from the environment: their scripts run without the
+// optimising tier. Changes the environment, so it is called before the process starts threads.
+void configureWebProcesses();
+
 // A web context whose storage and caches are kept under the data folder between runs; the web
-// view never runs in a private, non-persistent mode. Its web process runs scripts without the
-// optimising tier. Owned by the caller.
+// view never runs in a private, non-persistent mode. Owned by the caller.
 WebKitWebContext* createWebContext(const std::filesystem::path& dataFolder);
 
 }  // namespace brivane::host
