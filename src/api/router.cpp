@@ -20,10 +20,6 @@ std::vector<std::string> splitPath(const std::string& path) {
   return segments;
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 }  // namespace
 
 std::optional<std::string> Request::queryParam(const std::string& name) const {
@@ -80,12 +76,14 @@ Response Response::error(int status, std::string message) {
   return json(nlohmann::ordered_json{{"error", std::move(message)}}, status);
 }
 
+bool isApiPath(std::string_view path) { return path.starts_with("/api/") || path == "/api"; }
+
 void Router::add(std::string method, std::string pattern, Handler handler) {
   routes_.push_back(Route{std::move(method), splitPath(pattern), std::move(handler)});
 }
 
 Response Router::handle(const Request& request) const {
-  if (!startsWith(request.path, "/api/") && request.path != "/api") {
+  if (!isApiPath(request.path)) {
     const host::Asset asset = host::resolveAsset(request.path);
     return Response::bytes(asset.bytes, asset.contentType);
   }

@@ -49,6 +49,9 @@ struct BadRequest : std::runtime_error {
   int status;
 };
 
+// "/api" and what is under it; every other path names a file of the interface.
+bool isApiPath(std::string_view path);
+
 class Router {
  public:
   // pattern: a path under "/api/", segments written ":name" match any one segment.

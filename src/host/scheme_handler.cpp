@@ -153,6 +153,13 @@ void SchemeHandler::install(WebKitWebContext* context) {
           finishOnMainThread(job.release());
           return;
         }
+        // The interface's own files are in memory: answered at once, so that the document and its
+        // script never wait for this thread to come back from drawing the window.
+        if (!api::isApiPath(job->in.path)) {
+          job->out = handler.router_.handle(job->in);
+          finishOnMainThread(job.release());
+          return;
+        }
         GThreadPool* pool = isRead(job->in.method) ? handler.reads_ : handler.writes_;
         g_thread_pool_push(pool, job.release(), nullptr);
       },

@@ -1,6 +1,7 @@
 #pragma once
 // The window's transport to the core: every request the page makes to the application origin
-// is answered by the one Router, on worker threads, so the GTK thread never waits on it.
+// is answered by the one Router. The core's answers are made on worker threads, so the GTK
+// thread never waits on them; the interface's files, held in memory, are answered at once.
 #include "api/router.hpp"
 
 typedef struct _WebKitWebContext WebKitWebContext;
