@@ -1,6 +1,8 @@
 // The real application window, driven through WebKitWebDriver under Xvfb.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startDesktopApp, type DesktopApp } from '../support/desktop_app';
+import { freshDataHome, removeDataHome, startDesktopApp, type DesktopApp } from '../support/desktop_app';
 import { CONTROL } from '../support/webdriver';
 
 describe('the application window', () => {
@@ -66,5 +68,25 @@ describe('the application window', () => {
     }
     // Each press reached the page (the + of this keyboard layout arrives as =).
     expect(await app.session.execute('return window.zoomKeys.length')).toBe(3);
+  });
+});
+
+describe('the application window on a desktop with its own interface font', () => {
+  const configHome = freshDataHome();
+  let app: DesktopApp;
+  beforeAll(async () => {
+    mkdirSync(join(configHome, 'gtk-3.0'));
+    writeFileSync(join(configHome, 'gtk-3.0', 'settings.ini'), '[Settings]\ngtk-font-name = Brivane Probe Sans 11\n');
+    app = await startDesktopApp({ env: { XDG_CONFIG_HOME: configHome } });
+  });
+  afterAll(async () => {
+    await app?.stop();
+    removeDataHome(configHome);
+  });
+
+  it("writes in GTK's interface font, named by the window, then any sans-serif", async () => {
+    expect(await app.session.execute('return getComputedStyle(document.body).fontFamily')).toBe(
+      '"Brivane Probe Sans", sans-serif',
+    );
   });
 });
