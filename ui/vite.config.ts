@@ -1,10 +1,12 @@
 import { defineConfig } from 'vite';
 import preact from '@preact/preset-vite';
+import { windowDocument } from './window_document';
 
-// The built files are packed into the host binary; during development `npm run dev` serves the
+// The built files are packed into the host binary (window.html, the document the window starts
+// with, holds the program and its style sheet); during development `npm run dev` serves the
 // interface with hot reload and forwards /api/ to a running brivane-devserver (BRIVANE_API).
 export default defineConfig({
-  plugins: [preact()],
+  plugins: [preact(), windowDocument()],
   build: { outDir: 'dist', emptyOutDir: true, assetsInlineLimit: 0, modulePreload: { polyfill: false } },
   // The devserver answers only requests addressed to its own loopback address (changeOrigin) from
   // its own pages or the one it was told to allow (`make dev` allows this server's).

@@ -12,6 +12,7 @@
 #include "host/desktop_hooks.hpp"
 #include "host/data_folder_lock.hpp"
 #include "host/page_policy.hpp"
+#include "host/resolve_asset.hpp"
 #include "host/scheme_handler.hpp"
 #include "host/web_profile.hpp"
 #include "host/window_icon.hpp"
@@ -19,14 +20,29 @@
 namespace brivane::host {
 namespace {
 
+// Nothing of a page is painted before its load event. The interface's document is empty until
+// its first render: drawing that blank frame kept the window's thread busy while the page's
+// opening request waited for it.
+void suppressIncrementalRendering(WebKitSettings* settings) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), "SuppressesIncrementalRendering") == 0) {
+      webkit_settings_set_feature_enabled(settings, feature, TRUE);
+    }
+  }
+  webkit_feature_list_unref(features);
+}
+
 WebKitWebView* createWebView(WebKitWebContext* context, bool controlledByAutomation) {
   WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                                      "is-controlled-by-automation", controlledByAutomation, nullptr));
   // Painted by the CPU: the page has no animation that needs the GPU, and without the compositor's
   // GL context its first frame comes sooner and the web process holds less memory (see the
   // README's launch table).
-  webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
-                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  suppressIncrementalRendering(settings);
   return view;
 }
 
@@ -80,6 +96,20 @@ bool registerAsPrimary(GtkApplication* application) {
   return !g_application_get_is_remote(G_APPLICATION(application));
 }
 
+// The interface starts from window.html, which holds its program and style sheet, handed to the
+// view with the interface's address: its first frame then waits for no request that this thread,
+// busy drawing the window at that moment, would have to answer. Any other page loads by address.
+void loadStartPage(WebKitWebView* view, const std::string& uri) {
+  if (uri != std::string(kAppOrigin) + "/") {
+    webkit_web_view_load_uri(view, uri.c_str());
+    return;
+  }
+  const Asset document = resolveAsset("/window.html");
+  GBytes* bytes = g_bytes_new(document.bytes.data(), document.bytes.size());
+  webkit_web_view_load_bytes(view, bytes, "text/html", "UTF-8", uri.c_str());
+  g_bytes_unref(bytes);
+}
+
 }  // namespace
 
 void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
@@ -123,7 +153,7 @@ void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
   gtk_window_set_application(app.window, application);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), app.window);
   if (variant.attach) variant.attach(app);
-  webkit_web_view_load_uri(app.view, variant.startUri.c_str());
+  loadStartPage(app.view, variant.startUri);
   gtk_widget_show_all(GTK_WIDGET(app.window));
   gtk_widget_grab_focus(GTK_WIDGET(app.view));
   gtk_window_present(app.window);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "host/resolve_asset.hpp"
@@ -68,6 +69,26 @@ TEST(ResolveAsset, InterfaceDocumentLoadsProgramThenStyleSheet) {
   ASSERT_NE(style, std::string::npos);
   EXPECT_LT(script, style);
   EXPECT_NE(kDocument.find("<body>\n    <div id=\"root\"></div>\n  </body>"), std::string::npos);
+}
+
+// `tag` in `document`, its first group naming a file of the table, replaced by `opening`, the
+// file's bytes and `closing`.
+std::string withFileInside(const std::string& document, const std::regex& tag, const std::string& opening,
+                           const std::string& closing) {
+  std::smatch match;
+  if (!std::regex_search(document, match, tag)) {
+    ADD_FAILURE() << "no " << opening << " tag in the interface document";
+    return document;
+  }
+  return match.prefix().str() + opening + resolveAsset(match[1].str()).bytes + closing + match.suffix().str();
+}
+
+TEST(ResolveAsset, WindowDocumentIsTheInterfaceDocumentWithItsProgramAndStyleSheetInside) {
+  std::string expected = withFileInside(kDocument, std::regex(R"re(<script type="module" crossorigin src="([^"]+)"></script>)re"),
+                                        "<script type=\"module\">", "</script>");
+  expected = withFileInside(expected, std::regex(R"re(<link rel="stylesheet" crossorigin href="([^"]+)">)re"), "<style>",
+                            "</style>");
+  EXPECT_EQ(resolveAsset("/window.html").bytes, expected);
 }
 
 TEST(ResolveAsset, ManifestIsOneLineWithMembersInOrder) {
