@@ -84,9 +84,9 @@ describe('the application window on a desktop with its own interface font', () =
     removeDataHome(configHome);
   });
 
-  it("writes in GTK's interface font, named by the window, then any sans-serif", async () => {
+  it("writes in Inter where installed, else in GTK's interface font, named by the window", async () => {
     expect(await app.session.execute('return getComputedStyle(document.body).fontFamily')).toBe(
-      '"Brivane Probe Sans", sans-serif',
+      'Inter, "Brivane Probe Sans", sans-serif',
     );
   });
 });
