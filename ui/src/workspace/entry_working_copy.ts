@@ -93,14 +93,17 @@ function sameFields(a: WorkingCopy, b: WorkingCopy): boolean {
 }
 
 export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): EntryWorkingCopy {
-  const [copy, setCopy] = useState<WorkingCopy>(emptyCopy);
-  const [loadedId, setLoadedId] = useState<string | undefined>(undefined);
+  // The entry handed in at the first render is loaded from the start: the first frame shows it,
+  // without a second render and layout of the editor.
+  const [copy, setCopy] = useState<WorkingCopy>(() => (entry ? copyOf(entry) : emptyCopy));
+  const [loadedId, setLoadedId] = useState<string | undefined>(entry?.id);
   const [dirty, setDirty] = useState(false);
   const [saveFailed, setSaveFailed] = useState(false);
-  const [photosOpen, setPhotosOpen] = useState(false);
+  const [photosOpen, setPhotosOpen] = useState(() => (entry?.photoIds?.length ?? 0) > 0);
   // The refs are the working copy as the handlers see it, ahead of the next render.
-  const copyNow = useRef<WorkingCopy>(emptyCopy);
-  const loadedIdNow = useRef<string | undefined>(undefined);
+  const copyNow = useRef<WorkingCopy>(copy);
+  const loadedIdNow = useRef<string | undefined>(loadedId);
+  const loadedAtFirstRender = useRef(loadedId);
   const dirtyNow = useRef(false);
   const changedFields = useRef(new Set<Field>());
   const pending = useRef<PendingSave | undefined>(undefined);
@@ -168,7 +171,9 @@ export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): E
 
   // Loading, whenever the entry handed in has another id than the one handed in before.
   useLayoutEffect(() => {
-    if (!entry) return;
+    const atFirstRender = loadedAtFirstRender.current;
+    loadedAtFirstRender.current = undefined;
+    if (!entry || entry.id === atFirstRender) return;
     flushPending();
     const loaded = unsettled.current.get(entry.id)?.copy ?? copyOf(entry);
     copyNow.current = loaded;
