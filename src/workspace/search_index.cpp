@@ -77,7 +77,8 @@ template <typename Visit>
 void forEachShortSequence(std::string_view word, Visit visit) {
   for (std::size_t i = 0; i < word.size(); ++i) {
     if (const auto single = shortSequenceCode(word.substr(i, 1))) visit(*single);
-    if (const auto pair = shortSequenceCode(word.substr(i, 2)); pair && i + 1 < word.size()) visit(*pair);
+    if (i + 1 == word.size()) break;
+    if (const auto pair = shortSequenceCode(word.substr(i, 2))) visit(*pair);
   }
 }
 
