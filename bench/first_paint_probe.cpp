@@ -25,19 +25,27 @@
 namespace brivane::host {
 namespace {
 
-// Notes when `ready` first holds in an animation frame (`shown`): the rendering update under way
-// then paints the screen. Resolves two frames later, once that frame has surely been painted and
-// sent. Answers the page's timings (ms from its time origin) for the benchmark's breakdown.
-constexpr const char* kAfterFirstFrame =
+// Put into the page before anything of it runs: notes when `ready` first holds in an animation
+// frame from the load event on (`brivaneShown`), the earliest a frame can be painted (nothing is
+// painted before it). The rendering update under way then paints the screen. Watching from the
+// load event rather than from the host's call below, which comes later, finds a screen that was
+// ready at once (the interface draws its first screen before the load event when the window's
+// document holds what it shows).
+constexpr const char* kWatchFirstFrame =
 #ifdef BRIVANE_BENCH_BLANK_PAGE
     "const ready = () => true;"
 #else
     "const ready = () => document.querySelector('.app-content') && !document.querySelector('.workspace-loading');"
 #endif
-    "const shown = await new Promise((resolve) => {"
+    "window.brivaneShown = new Promise((resolve) => addEventListener('load', () => {"
     "  const check = () => ready() ? resolve(performance.now()) : requestAnimationFrame(check);"
-    "  check();"
-    "});"
+    "  requestAnimationFrame(check);"
+    "}, { once: true }));";
+
+// Resolves two frames after `brivaneShown`, once that frame has surely been painted and sent.
+// Answers the page's timings (ms from its time origin) for the benchmark's breakdown.
+constexpr const char* kAfterFirstFrame =
+    "const shown = await window.brivaneShown;"
     "await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));"
     "const [document_] = performance.getEntriesByType('navigation');"
     "const requests = performance.getEntriesByType('resource').map((entry) => ["
@@ -132,6 +140,10 @@ WindowVariant windowVariant() {
   variant.startUri = start ? start : "about:blank";
 #endif
   variant.attach = [](AppWindow& app) {
+    WebKitUserScript* watch = webkit_user_script_new(kWatchFirstFrame, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(app.view), watch);
+    webkit_user_script_unref(watch);
     g_signal_connect(app.view, "load-changed", G_CALLBACK(onLoadChanged), nullptr);
     g_signal_connect_after(app.view, "draw", G_CALLBACK(onDraw), nullptr);
   };
