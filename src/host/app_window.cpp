@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -12,9 +13,9 @@
 #include "host/desktop_hooks.hpp"
 #include "host/data_folder_lock.hpp"
 #include "host/page_policy.hpp"
-#include "host/resolve_asset.hpp"
 #include "host/scheme_handler.hpp"
 #include "host/web_profile.hpp"
+#include "host/window_document.hpp"
 #include "host/window_icon.hpp"
 
 namespace brivane::host {
@@ -96,16 +97,17 @@ bool registerAsPrimary(GtkApplication* application) {
   return !g_application_get_is_remote(G_APPLICATION(application));
 }
 
-// The interface starts from window.html, which holds its program and style sheet, handed to the
-// view with the interface's address: its first frame then waits for no request that this thread,
-// busy drawing the window at that moment, would have to answer. Any other page loads by address.
-void loadStartPage(WebKitWebView* view, const std::string& uri) {
+// The interface starts from window.html, which holds its program, its style sheet and what its
+// first frame shows, handed to the view with the interface's address: that frame then waits for
+// no request that this thread, busy drawing the window at that moment, would have to answer. Any
+// other page, and a reload, loads by address.
+void loadStartPage(WebKitWebView* view, const std::string& uri, const api::Router& router) {
   if (uri != std::string(kAppOrigin) + "/") {
     webkit_web_view_load_uri(view, uri.c_str());
     return;
   }
-  const Asset document = resolveAsset("/window.html");
-  GBytes* bytes = g_bytes_new(document.bytes.data(), document.bytes.size());
+  const std::string document = windowDocument(router, std::time(nullptr));
+  GBytes* bytes = g_bytes_new(document.data(), document.size());
   webkit_web_view_load_bytes(view, bytes, "text/html", "UTF-8", uri.c_str());
   g_bytes_unref(bytes);
 }
@@ -153,7 +155,7 @@ void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
   gtk_window_set_application(app.window, application);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), app.window);
   if (variant.attach) variant.attach(app);
-  loadStartPage(app.view, variant.startUri);
+  loadStartPage(app.view, variant.startUri, router);
   gtk_widget_show_all(GTK_WIDGET(app.window));
   gtk_widget_grab_focus(GTK_WIDGET(app.view));
   gtk_window_present(app.window);

@@ -68,7 +68,9 @@ TEST(ResolveAsset, InterfaceDocumentLoadsProgramThenStyleSheet) {
   ASSERT_NE(script, std::string::npos);
   ASSERT_NE(style, std::string::npos);
   EXPECT_LT(script, style);
-  EXPECT_NE(kDocument.find("<body>\n    <div id=\"root\"></div>\n  </body>"), std::string::npos);
+  EXPECT_NE(kDocument.find("<body>\n    <div id=\"root\"></div>\n"
+                           "    <script type=\"application/json\" id=\"workspace-start\"></script>\n  </body>"),
+            std::string::npos);
 }
 
 // `tag` in `document`, its first group naming a file of the table, replaced by `opening`, the
