@@ -9,7 +9,7 @@
 
 #include "api/routes.hpp"
 #include "host/close_flush.hpp"
-#include "host/desktop_font.hpp"
+#include "host/interface_fonts.hpp"
 #include "host/desktop_hooks.hpp"
 #include "host/data_folder_lock.hpp"
 #include "host/page_policy.hpp"
@@ -148,7 +148,7 @@ void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
   schemes.install(app.context);
   app.view = createWebView(app.context, variant.controlledByAutomation);
   applyPagePolicy(app.view);
-  shareDesktopFont(app.view);
+  shareInterfaceFonts(app.view);
   app.window = createWindow(config, application, icon, app.view);
   g_object_unref(icon);
   // The application runs while its window is open.

@@ -1,4 +1,5 @@
 // The real application window, driven through WebKitWebDriver under Xvfb.
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -85,8 +86,9 @@ describe('the application window on a desktop with its own interface font', () =
   });
 
   it("writes in Inter where installed, else in GTK's interface font, named by the window", async () => {
+    const interInstalled = execFileSync('fc-list', [':family=Inter', 'family'], { encoding: 'utf8' }).trim() !== '';
     expect(await app.session.execute('return getComputedStyle(document.body).fontFamily')).toBe(
-      'Inter, "Brivane Probe Sans", sans-serif',
+      interInstalled ? 'Inter, "Brivane Probe Sans", sans-serif' : '"Brivane Probe Sans", sans-serif',
     );
   });
 });

@@ -1,5 +1,6 @@
-#include "host/desktop_font.hpp"
+#include "host/interface_fonts.hpp"
 
+#include <fontconfig/fontconfig.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -31,9 +32,22 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// Whether fontconfig, which the web engine asks too, knows a font of the family.
+bool familyInstalled(std::string_view family) {
+  const std::string name(family);
+  FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, name.c_str(), nullptr);
+  FcObjectSet* properties = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, properties);
+  const bool installed = fonts && fonts->nfont > 0;
+  if (fonts) FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(properties);
+  FcPatternDestroy(pattern);
+  return installed;
+}
+
 }  // namespace
 
-std::string desktopFontRule(std::string_view families) {
+std::string interfaceFontsRule(bool interfaceFamilyInstalled, std::string_view families) {
   std::string list;
   while (!families.empty()) {
     const auto comma = families.find(',');
@@ -43,16 +57,18 @@ std::string desktopFontRule(std::string_view families) {
     if (!list.empty()) list += ", ";
     list += cssString(family);
   }
-  return list.empty() ? std::string() : ":root { --desktop-font: " + list + "; }";
+  if (list.empty()) return {};
+  if (interfaceFamilyInstalled) list = cssString(kInterfaceFamily) + ", " + list;
+  return ":root { --interface-fonts: " + list + "; }";
 }
 
-void shareDesktopFont(WebKitWebView* view) {
+void shareInterfaceFonts(WebKitWebView* view) {
   gchar* fontName = nullptr;
   g_object_get(gtk_settings_get_default(), "gtk-font-name", &fontName, nullptr);
   PangoFontDescription* font = pango_font_description_from_string(fontName ? fontName : "");
   g_free(fontName);
   const char* families = pango_font_description_get_family(font);
-  const std::string rule = desktopFontRule(families ? families : "");
+  const std::string rule = interfaceFontsRule(familyInstalled(kInterfaceFamily), families ? families : "");
   pango_font_description_free(font);
   if (rule.empty()) return;
   WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(rule.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
