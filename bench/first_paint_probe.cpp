@@ -38,21 +38,20 @@ constexpr const char* kWatchFirstFrame =
     "const ready = () => document.querySelector('.app-content') && !document.querySelector('.workspace-loading');"
 #endif
     "window.brivaneShown = new Promise((resolve) => addEventListener('load', () => {"
-    "  const check = () => ready() ? resolve(performance.now()) : requestAnimationFrame(check);"
+    "  const loaded = performance.now();"
+    "  const check = () => ready() ? resolve({ loaded, shown: performance.now() }) : requestAnimationFrame(check);"
     "  requestAnimationFrame(check);"
     "}, { once: true }));";
 
 // Resolves two frames after `brivaneShown`, once that frame has surely been painted and sent.
-// Answers the page's timings (ms from its time origin) for the benchmark's breakdown.
+// Answers the page's timings (ms from its time origin, the navigation's start) for the
+// benchmark's breakdown: its load event and the frame's start. (The window's document comes
+// without a request, so the engine's navigation and resource timings have nothing to say.)
 constexpr const char* kAfterFirstFrame =
-    "const shown = await window.brivaneShown;"
+    "const { loaded, shown } = await window.brivaneShown;"
     "await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));"
-    "const [document_] = performance.getEntriesByType('navigation');"
-    "const requests = performance.getEntriesByType('resource').map((entry) => ["
-    "  new URL(entry.name).pathname, Math.round(entry.startTime), Math.round(entry.responseEnd)]);"
-    "return (performance.timeOrigin + shown) + ' ' + JSON.stringify({ origin: performance.timeOrigin, shown: Math.round(shown),"
-    "  documentEnd: Math.round(document_?.responseEnd ?? 0),"
-    "  parsed: Math.round(document_?.domInteractive ?? 0), loaded: Math.round(document_?.loadEventEnd ?? 0), requests });";
+    "return (performance.timeOrigin + shown) + ' ' + JSON.stringify({ origin: performance.timeOrigin,"
+    "  loaded: Math.round(loaded), shown: Math.round(shown) });";
 
 #ifdef BRIVANE_BENCH_BLANK_PAGE
 constexpr const char* kSettled = "return true;";

@@ -9,8 +9,8 @@ A run starts a probe (the host plus lines on standard output, first_paint_probe.
 the time from the launch to "first-paint <epoch ms>", waits for "settled" (the search index built
 at start is ready), lets the processes rest for a second, sums the PSS of the probe and all its
 descendants (WebKit's web and network processes), then ends it. The page's own timings of the
-load ("trace") give where the time went: the web process and the document, the script, the
-requests to the core, the frame.
+load ("trace") give where the time went: the web process's start of the navigation, the load
+event (the document, its script and the first render done), the start of the first frame.
 """
 import json
 import os
@@ -83,20 +83,12 @@ def expect_line(probe, word):
 def phases(trace, launch_ms):
     """Milliseconds from the launch to each step of the page's load."""
     origin = trace["origin"] - launch_ms
-    requests = trace["requests"]
-    api = [r for r in requests if r[0].startswith("/api/")]
-    before_shown = [r for r in api if r[2] <= trace["shown"]]
-    script = [r for r in requests if r[0].endswith(".js")]
     steps = {
         "web process and navigation start": 0,
-        "document received": trace["documentEnd"],
-        "script received": script[0][2] if script else None,
-        "document parsed": trace["parsed"],
-        "first request to the core": api[0][1] if api else None,
-        "last answer before the frame": max(r[2] for r in before_shown) if before_shown else None,
+        "load event (document, script and first render done)": trace["loaded"],
         "rendering of the frame begins": trace["shown"],
     }
-    return {name: origin + at for name, at in steps.items() if at is not None}
+    return {name: origin + at for name, at in steps.items()}
 
 
 def one_run(binary, data_home):
