@@ -9,9 +9,9 @@
 
 #include "api/routes.hpp"
 #include "host/close_flush.hpp"
-#include "host/interface_fonts.hpp"
-#include "host/desktop_hooks.hpp"
 #include "host/data_folder_lock.hpp"
+#include "host/desktop_hooks.hpp"
+#include "host/interface_fonts.hpp"
 #include "host/page_policy.hpp"
 #include "host/scheme_handler.hpp"
 #include "host/web_profile.hpp"
