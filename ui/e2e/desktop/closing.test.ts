@@ -1,7 +1,8 @@
 // Closing the window as the user does (the window manager's WM_DELETE_WINDOW message).
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
+import { cleanupsAfterEach } from '../support/cleanups';
 import {
   applicationId,
   freshDataHome,
@@ -22,10 +23,7 @@ const openNotes = `
   });`;
 
 describe('closing the window', () => {
-  const cleanups: Array<() => Promise<void> | void> = [];
-  afterEach(async () => {
-    for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
-  });
+  const cleanups = cleanupsAfterEach();
 
   it('ends the product with status 0 and nothing on standard error', async () => {
     const dataHome = freshDataHome();

@@ -1,14 +1,10 @@
 // Closing the window right after typing: the change still waiting for its autosave is stored.
-import { afterEach, describe, expect, it } from 'vitest';
-import { freshDataHome, removeDataHome, startDesktopApp } from '../support/desktop_app';
-
-const contentArea = `document.querySelector('textarea[placeholder="Écrivez votre journal..."]')`;
+import { describe, expect, it } from 'vitest';
+import { cleanupsAfterEach } from '../support/cleanups';
+import { editorContentArea, freshDataHome, removeDataHome, startDesktopApp } from '../support/desktop_app';
 
 describe('closing the window with a pending change', () => {
-  const cleanups: Array<() => Promise<void> | void> = [];
-  afterEach(async () => {
-    for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
-  });
+  const cleanups = cleanupsAfterEach();
 
   it('stores the text typed just before the close, found again at the next start', async () => {
     const dataHome = freshDataHome();
@@ -21,8 +17,8 @@ describe('closing the window with a pending change', () => {
     await first.session.execute(
       `[...document.querySelectorAll('button')].find((b) => b.textContent.includes('Nouvelle entrée')).click();`,
     );
-    await first.session.waitFor(`return ${contentArea} !== null`);
-    await first.session.execute(`${contentArea}.focus();`);
+    await first.session.waitFor(`return ${editorContentArea} !== null`);
+    await first.session.execute(`${editorContentArea}.focus();`);
     const typedAt = Date.now();
     await first.session.pressKeys('S');
     await first.session.pressKeys('o');
@@ -35,6 +31,6 @@ describe('closing the window with a pending change', () => {
 
     const second = await startDesktopApp({ dataHome });
     cleanups.push(() => second.stop());
-    await second.session.waitFor(`return ${contentArea}?.value === 'Soir'`);
+    await second.session.waitFor(`return ${editorContentArea}?.value === 'Soir'`);
   });
 });

@@ -6,7 +6,8 @@ import { execFile } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
+import { cleanupsAfterEach } from '../support/cleanups';
 import { freshDataHome, removeDataHome, startDesktopApp, type DesktopApp } from '../support/desktop_app';
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -88,10 +89,7 @@ async function chooseInGtkChooser(title: string, path: string) {
 }
 
 describe('the export dialog in the application window', () => {
-  const cleanups: Array<() => Promise<void> | void> = [];
-  afterEach(async () => {
-    for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
-  });
+  const cleanups = cleanupsAfterEach();
 
   it('opens the export’s folder in the file manager, and imports a file chosen in the system’s chooser', async () => {
     const root = mkdtempSync(join(tmpdir(), 'brivane-desktop-export-'));

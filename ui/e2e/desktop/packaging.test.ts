@@ -4,7 +4,8 @@ import { execFile, execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
+import { cleanupsAfterEach } from '../support/cleanups';
 import { repoRoot } from '../support/devserver';
 import { applicationId, freshDataHome, removeDataHome, sendCloseRequest } from '../support/desktop_app';
 
@@ -70,10 +71,7 @@ function installedFiles(prefix: string): string[] {
 }
 
 describe('installing the program', () => {
-  const cleanups: Array<() => Promise<void> | void> = [];
-  afterEach(async () => {
-    for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
-  });
+  const cleanups = cleanupsAfterEach();
   const throwAway = (name: string) => {
     const folder = mkdtempSync(join(tmpdir(), name));
     cleanups.push(() => rmSync(folder, { recursive: true, force: true }));

@@ -3,16 +3,14 @@
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
+import { cleanupsAfterEach } from '../support/cleanups';
 import { freshDataHome, removeDataHome, startDesktopApp } from '../support/desktop_app';
 
 const tileImages = `[...document.querySelectorAll('.photo-tile img')]`;
 
 describe('a photo in the application window', () => {
-  const cleanups: Array<() => Promise<void> | void> = [];
-  afterEach(async () => {
-    for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
-  });
+  const cleanups = cleanupsAfterEach();
 
   it('added through the file input, is stored and shown after a restart', async () => {
     const dataHome = freshDataHome();

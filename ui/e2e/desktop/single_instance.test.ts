@@ -4,19 +4,19 @@ import { execFile, spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
+import { cleanupsAfterEach } from '../support/cleanups';
 import { repoRoot, startDevServer } from '../support/devserver';
 import {
   applicationId,
   applicationOnBus,
+  editorContentArea,
   freshDataHome,
   launchApp,
   removeDataHome,
   sendCloseRequest,
   startDesktopApp,
 } from '../support/desktop_app';
-
-const contentArea = `document.querySelector('textarea[placeholder="Écrivez votre journal..."]')`;
 
 /** The output of a command, or '' when it fails (xdotool finds nothing). */
 function run(command: string, args: string[]): Promise<string> {
@@ -40,10 +40,7 @@ function stillRunning(pid: number): boolean {
 }
 
 describe('one process per journal', () => {
-  const cleanups: Array<() => Promise<void> | void> = [];
-  afterEach(async () => {
-    for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
-  });
+  const cleanups = cleanupsAfterEach();
 
   it('a second launch brings the running window back and exits 0; the first keeps its text', async () => {
     const dataHome = freshDataHome();
@@ -56,8 +53,8 @@ describe('one process per journal', () => {
     await first.session.execute(
       `[...document.querySelectorAll('button')].find((b) => b.textContent.includes('Nouvelle entrée')).click();`,
     );
-    await first.session.waitFor(`return ${contentArea} !== null`);
-    await first.session.execute(`${contentArea}.focus();`);
+    await first.session.waitFor(`return ${editorContentArea} !== null`);
+    await first.session.execute(`${editorContentArea}.focus();`);
     for (const key of 'Matin') await first.session.pressKeys(key);
     expect(await brivaneWindows()).toHaveLength(1);
     // The window names its program as the desktop entry does.
@@ -68,7 +65,7 @@ describe('one process per journal', () => {
     expect(await second.exited).toEqual({ code: 0, signal: null });
     expect(second.stderr()).toBe('');
     expect(await brivaneWindows()).toEqual([windowId]);
-    expect(await first.session.execute(`return ${contentArea}.value`)).toBe('Matin');
+    expect(await first.session.execute(`return ${editorContentArea}.value`)).toBe('Matin');
     expect(await first.session.title()).toBe('Brivane');
   });
 

@@ -1,18 +1,15 @@
 // The document the window starts from carries what the first frame shows; a reload asks the core
 // again, so that it never shows what the journal held at launch.
-import { afterEach, describe, expect, it } from 'vitest';
-import { freshDataHome, removeDataHome, startDesktopApp } from '../support/desktop_app';
+import { describe, expect, it } from 'vitest';
+import { cleanupsAfterEach } from '../support/cleanups';
+import { editorContentArea, freshDataHome, removeDataHome, startDesktopApp } from '../support/desktop_app';
 
-const contentArea = `document.querySelector('textarea[placeholder="Écrivez votre journal..."]')`;
 const startElementText = `return document.getElementById('workspace-start').textContent`;
 // Text that would end the start element, or open a comment in it, were it written as it stands.
 const hostile = 'Avant </script><script>window.ran = 1</script> <!-- </SCRIPT';
 
 describe('the window’s start document', () => {
-  const cleanups: Array<() => Promise<void> | void> = [];
-  afterEach(async () => {
-    for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
-  });
+  const cleanups = cleanupsAfterEach();
 
   it('shows the first entry as the journal holds it, at launch and after a reload', async () => {
     const dataHome = freshDataHome();
@@ -30,7 +27,7 @@ describe('the window’s start document', () => {
 
     const second = await startDesktopApp({ dataHome });
     cleanups.push(() => second.stop());
-    await second.session.waitFor(`return ${contentArea}?.value === ${JSON.stringify(hostile)}`);
+    await second.session.waitFor(`return ${editorContentArea}?.value === ${JSON.stringify(hostile)}`);
     const handed = JSON.parse(await second.session.execute<string>(startElementText));
     expect(handed.start.firstEntry.content).toBe(hostile);
     expect(await second.session.execute('return window.ran')).toBeNull();
@@ -39,7 +36,7 @@ describe('the window’s start document', () => {
       const response = await fetch('/api/store/entries/e1', { method: 'PATCH', body: JSON.stringify({ content: 'Après' }) });
       if (!response.ok) throw new Error('PATCH answered ' + response.status);
       setTimeout(() => location.reload(), 0);`);
-    await second.session.waitFor(`return ${contentArea}?.value === 'Après'`);
+    await second.session.waitFor(`return ${editorContentArea}?.value === 'Après'`);
     expect(await second.session.execute(startElementText)).toBe('');
   });
 });

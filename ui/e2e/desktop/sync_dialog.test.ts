@@ -1,7 +1,8 @@
 // The sync set up in the real window against the Apache mod_dav test server: saved, run, and
 // found again after a restart, with the password from the system's keyring and the entries that
 // a second data folder had put on the server.
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
+import { cleanupsAfterEach } from '../support/cleanups';
 import { freshDataHome, removeDataHome, startDesktopApp, type DesktopApp } from '../support/desktop_app';
 import { startDevServer } from '../support/devserver';
 import { seedEntry } from '../support/journal';
@@ -35,10 +36,7 @@ const shownTitle = (app: DesktopApp) =>
   app.session.execute<string | undefined>(`return document.querySelector('input[placeholder="Titre de l\\'entrée"]')?.value;`);
 
 describe('sync in the application window', () => {
-  const cleanups: Array<() => Promise<void> | void> = [];
-  afterEach(async () => {
-    for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
-  });
+  const cleanups = cleanupsAfterEach();
 
   it('set up, saved and run; after a restart the account is back with its password, and the other device’s entries are there', async () => {
     const webdav = await startWebDavServer([lea]);

@@ -13,6 +13,8 @@ export const automationBinary = join(repoRoot, 'build/brivane-automation');
 const sendWmDelete = join(repoRoot, 'build/tests/send-wm-delete');
 /** The data folder's name under XDG_DATA_HOME (the application identifier). */
 export const applicationId = 'app.brivane.journal';
+/** The editor's text area, as an expression for the scripts a session runs in the page. */
+export const editorContentArea = `document.querySelector('textarea[placeholder="Écrivez votre journal..."]')`;
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
