@@ -82,7 +82,7 @@ describe('the application window on a desktop with its own interface font', () =
   });
   afterAll(async () => {
     await app?.stop();
-    removeDataHome(configHome);
+    await removeDataHome(configHome);
   });
 
   it("writes in Inter where installed, else in GTK's interface font, named by the window", async () => {

@@ -25,10 +25,19 @@ export function freshDataHome(): string {
 
 /**
  * Removes a data home once its window has ended. WebKit's own processes outlive the window by a
- * moment and can still write in it, so a removal that meets a new file tries again.
+ * moment and can still write in it (its storage, its cache), so a removal that meets a new file
+ * starts again, for up to 2 s.
  */
-export function removeDataHome(dataHome: string): void {
-  rmSync(dataHome, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
+export async function removeDataHome(dataHome: string): Promise<void> {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      rmSync(dataHome, { recursive: true, force: true });
+      return;
+    } catch (error) {
+      if (attempt === 40) throw error;
+      await sleep(50);
+    }
+  }
 }
 
 function isRunning(pid: number): boolean {
@@ -139,7 +148,7 @@ export async function startDesktopApp(
     }
     if (options.singleInstance) await waitUntilOffBus();
     await driver?.stop();
-    if (ownsDataHome) removeDataHome(dataHome);
+    if (ownsDataHome) await removeDataHome(dataHome);
   };
   try {
     const singleInstance = options.singleInstance ? { BRIVANE_AUTOMATION_SINGLE_INSTANCE: '1' } : {};
