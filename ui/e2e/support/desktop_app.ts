@@ -80,16 +80,49 @@ async function waitUntilOffBus(timeoutMs = 30_000): Promise<void> {
   }
 }
 
+/** The processes running now, each with its parent's pid. */
+function processParents(): Map<number, number> {
+  const parents = new Map<number, number>();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // The process ended while we looked.
+    }
+  }
+  return parents;
+}
+
+/** The processes `root` started, and theirs: a window's are WebKit's web and network processes. */
+function descendantsOf(root: number): number[] {
+  const parents = processParents();
+  const found: number[] = [];
+  for (let generation = [root]; generation.length > 0; ) {
+    const parentsOfNext = generation;
+    generation = [...parents].filter(([, parent]) => parentsOfNext.includes(parent)).map(([pid]) => pid);
+    found.push(...generation);
+  }
+  return found;
+}
+
+/**
+ * Waits until the window of process `pid` has ended, and with it WebKit's processes, which
+ * outlive it by a moment and still write in the data folder meanwhile.
+ */
+async function waitUntilWindowEnded(pid: number, helpers: number[]): Promise<void> {
+  for (const each of [pid, ...helpers]) await waitUntilEnded(each);
+}
+
 /** The child of `parent` running `binary`, once it exists. */
 async function childRunning(parent: number, binary: string, timeoutMs = 30_000): Promise<number> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
-    for (const entry of readdirSync('/proc')) {
-      if (!/^\d+$/.test(entry)) continue;
+    for (const [pid, parentPid] of processParents()) {
+      if (parentPid !== parent) continue;
       try {
-        const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-        const parentPid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-        if (parentPid === parent && readlinkSync(`/proc/${entry}/exe`) === binary) return Number(entry);
+        if (readlinkSync(`/proc/${pid}/exe`) === binary) return pid;
       } catch {
         // The process ended while we looked.
       }
@@ -143,8 +176,9 @@ export async function startDesktopApp(
   let pid = 0;
   const stop = async () => {
     if (pid && isRunning(pid)) {
+      const helpers = descendantsOf(pid);
       process.kill(pid, 'SIGTERM');
-      await waitUntilEnded(pid);
+      await waitUntilWindowEnded(pid, helpers);
     }
     if (options.singleInstance) await waitUntilOffBus();
     await driver?.stop();
@@ -161,8 +195,9 @@ export async function startDesktopApp(
       dataHome,
       pid,
       async close() {
+        const helpers = descendantsOf(pid);
         await sendCloseRequest(pid);
-        await waitUntilEnded(pid);
+        await waitUntilWindowEnded(pid, helpers);
         if (options.singleInstance) await waitUntilOffBus();
       },
       stop,
