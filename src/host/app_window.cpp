@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <future>
 #include <stdexcept>
 #include <string>
 
@@ -99,15 +100,18 @@ bool registerAsPrimary(GtkApplication* application) {
 
 // The interface starts from window.html, which holds its program, its style sheet and what its
 // first frame shows, handed to the view with the interface's address: that frame then waits for
-// no request that this thread, busy drawing the window at that moment, would have to answer. Any
-// other page, and a reload, loads by address.
-void loadStartPage(WebKitWebView* view, const std::string& uri, const api::Router& router) {
-  if (uri != std::string(kAppOrigin) + "/") {
+// no request that this thread, busy drawing the window at that moment, would have to answer.
+bool startsFromWindowDocument(const std::string& uri) { return uri == std::string(kAppOrigin) + "/"; }
+
+// `document`: window.html as windowDocument wrote it, for the interface's address; any other page,
+// and a reload, loads by address.
+void loadStartPage(WebKitWebView* view, const std::string& uri, std::future<std::string>& document) {
+  if (!document.valid()) {
     webkit_web_view_load_uri(view, uri.c_str());
     return;
   }
-  const std::string document = windowDocument(router, std::time(nullptr));
-  GBytes* bytes = g_bytes_new(document.data(), document.size());
+  const std::string bytesOfDocument = document.get();
+  GBytes* bytes = g_bytes_new(bytesOfDocument.data(), bytesOfDocument.size());
   webkit_web_view_load_bytes(view, bytes, "text/html", "UTF-8", uri.c_str());
   g_bytes_unref(bytes);
 }
@@ -142,6 +146,11 @@ void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
   // Declared after the Router and the services: on the way out it waits for the requests under
   // way before they go.
   SchemeHandler schemes(router);
+  // Read from the store on a thread of its own while this one builds the window.
+  std::future<std::string> startDocument;
+  if (startsFromWindowDocument(variant.startUri)) {
+    startDocument = std::async(std::launch::async, [&router] { return windowDocument(router, std::time(nullptr)); });
+  }
 
   GdkPixbuf* icon = drawWindowIcon(config.iconAsset);
   app.context = createWebContext(folder);
@@ -155,7 +164,7 @@ void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
   gtk_window_set_application(app.window, application);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), app.window);
   if (variant.attach) variant.attach(app);
-  loadStartPage(app.view, variant.startUri, router);
+  loadStartPage(app.view, variant.startUri, startDocument);
   gtk_widget_show_all(GTK_WIDGET(app.window));
   gtk_widget_grab_focus(GTK_WIDGET(app.view));
   gtk_window_present(app.window);
