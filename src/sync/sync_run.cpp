@@ -11,6 +11,7 @@
 #include "store/generate_id.hpp"
 #include "store/record_json.hpp"
 #include "sync/photo_download.hpp"
+#include "sync/server_version.hpp"
 #include "sync/sync_ledger.hpp"
 #include "sync/sync_metadata.hpp"
 
@@ -20,7 +21,6 @@ namespace {
 using store::Entry;
 using store::Json;
 using store::SyncRecord;
-using Headers = std::vector<std::pair<std::string, std::string>>;
 
 constexpr const char* kMetadataPath = "/_metadata.json";
 constexpr const char* kLibraryPath = "/_library.json";
@@ -33,37 +33,6 @@ constexpr const char* kLibraryTextValue = "libraryText";
 // received but not yet named in the server's photosSynced (never to be uploaded back).
 constexpr const char* kPhotosWaitingValue = "photosWaiting";
 constexpr const char* kPhotosReceivedValue = "photosReceived";
-
-// A file's version as the server names it: its ETag, or its modification date when the server
-// gives no ETag (then only compared for equality, never with a clock). Empty: unknown.
-std::string versionOf(const RemoteItem& item) {
-  if (!item.etag.empty()) return item.etag;
-  return item.lastModifiedText.empty() ? std::string() : "date:" + item.lastModifiedText;
-}
-
-std::string versionOf(const HttpResponse& response, const std::string& listed) {
-  if (auto etag = response.header("etag")) return *etag;
-  if (auto date = response.header("last-modified")) return "date:" + *date;
-  return listed;
-}
-
-bool isWeak(const std::string& etag) { return etag.rfind("W/", 0) == 0; }
-
-// One version, whether the server calls it weak or not: Apache marks a file written within the
-// last second weak, and the same file strong a moment later.
-bool sameVersion(const std::string& a, const std::string& b) {
-  return !a.empty() && (isWeak(a) ? a.substr(2) : a) == (isWeak(b) ? b.substr(2) : b);
-}
-
-// Replace only the version we know; create only where nothing is. Without a strong ETag (which
-// If-Match compares) no condition.
-Headers replacing(const std::string& etag) {
-  if (etag.empty() || isWeak(etag) || etag.rfind("date:", 0) == 0) return {};
-  return {{"If-Match", etag}};
-}
-const Headers kCreating{{"If-None-Match", "*"}};
-
-bool isPreconditionFailure(const WebDAVError& error) { return error.status() == 412; }
 
 std::string entryPath(const std::string& fileName) { return "/entries/" + fileName; }
 
