@@ -17,7 +17,7 @@ node "$root/bench/page_roundtrip.mjs" "$build"
 echo "== WebDAV listing (Google Benchmark, core)"
 "$build/bench/multistatus_bench"
 
-echo "== sync: a run with nothing to do, and the first upload against plain PUTs"
+echo "== sync: first upload and download against plain PUT and GET loops; a run with nothing to do on every server"
 "$root/tests/support/with_keyring.sh" "$build/bench/sync_flow" "$BRIVANE_BENCH_DATA"
 
 echo "== launch: first paint and memory of the application window"

@@ -1,8 +1,12 @@
-// The sync engine as a whole flow against the local Apache mod_dav (tests/support), run inside a
-// D-Bus session with GNOME Keyring (tests/support/with_keyring.sh) for the account's password:
-//   1. a run with nothing to do on a 10,000-entry journal already in sync: requests and time;
-//   2. the first upload of 1,000 entries, against a plain loop of the same PUTs on one reused
-//      curl handle in the same process: the ratio plain / engine (1 = as fast as the plain loop).
+// The sync engine as a whole flow against the WebDAV servers of tests/support on loopback, run
+// inside a D-Bus session with GNOME Keyring (tests/support/with_keyring.sh) for the account's
+// password:
+//   1. on Apache and SabreDAV, the first upload of N entries against a plain sequential loop of
+//      the same PUTs on one kept-alive curl handle, and a new device's first download of them
+//      against a plain loop of GETs: the ratio plain / engine (2 = twice as fast as the loop);
+//   2. on every server, a run with nothing to do on a 10,000-entry journal already in sync, right
+//      after its first upload and once more: requests and time.
+// Usage: sync_flow CACHE_DIR [N] (N: 2,000 entries by default).
 #include <chrono>
 #include <iostream>
 
@@ -19,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace brivane;
+using test_support::WebDavServerKind;
 using Clock = std::chrono::steady_clock;
 
 const char* kUser = "bench";
@@ -26,11 +31,12 @@ const char* kPassword = "bench-password";
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+sync::WebDavClient clientOf(const std::string& baseUrl) { return sync::WebDavClient({baseUrl, kUser, kPassword, std::nullopt}); }
+
 void removeFolder(const std::string& baseUrl) {
-  const sync::WebDavClient client({baseUrl, kUser, kPassword, std::nullopt});
   sync::RequestOptions removal;
   removal.expectStatus = {200, 204, 404};
-  client.request("DELETE", "", removal);
+  clientOf(baseUrl).request("DELETE", "/", removal);
 }
 
 // A journal whose engine syncs with the server.
@@ -53,51 +59,83 @@ struct Device {
   std::unique_ptr<sync::SyncEngine> engine;
 };
 
-void nothingToDo(test_support::WebDavTestServer& server, const fs::path& cache, const fs::path& work) {
-  removeFolder(server.baseUrl());
-  bench::copyJournal(bench::journalTemplate(cache, 10'000), work / "large");
-  Device device(work / "large", server.baseUrl());
-  const double first = device.run();
-  // Apache names no version in its answer to a PUT: the next run reads each file once to learn it.
-  const double learning = device.run();
-  const int before = server.requestCount();
-  const double again = device.run();
-  std::cout << "10,000 entries: first upload " << first << " s, run learning the versions " << learning
-            << " s; run with nothing to do: "
-            << server.requestCount() - before << " requests, " << again * 1000 << " ms\n";
+// The plain loops: the same files, one request after the other on one kept-alive handle.
+double plainPuts(const sync::WebDavClient& client, const std::vector<std::pair<std::string, std::string>>& files) {
+  const auto start = Clock::now();
+  for (const auto& [path, body] : files) {
+    client.request("PUT", path, {.expectStatus = {200, 201, 204}, .headers = {{"Content-Type", "application/json; charset=utf-8"}}, .body = body});
+  }
+  return secondsSince(start);
 }
 
-void firstUpload(test_support::WebDavTestServer& server, const fs::path& cache, const fs::path& work) {
-  bench::copyJournal(bench::journalTemplate(cache, 1'000), work / "small");
-  store::JournalDatabase journal(work / "small" / "brivane.sqlite3");
-  const store::ExportData data = journal.exportAll();
+double plainGets(const sync::WebDavClient& client, const std::vector<std::pair<std::string, std::string>>& files) {
+  const auto start = Clock::now();
+  for (const auto& [path, body] : files) {
+    if (!client.getFile(path)) throw std::runtime_error("missing " + path);
+  }
+  return secondsSince(start);
+}
 
-  // The plain loop: the same PUTs on one reused curl handle.
+void againstPlainLoops(WebDavServerKind kind, const fs::path& cache, const fs::path& work, int entries) {
+  test_support::WebDavTestServer server(kind, std::string(kUser) + ":" + kPassword);
+  const fs::path journalFile = bench::journalTemplate(cache, entries);
+  std::vector<std::pair<std::string, std::string>> files;
+  {
+    store::JournalDatabase journal(journalFile);
+    for (const store::Entry& entry : journal.exportAll().entries) {
+      files.emplace_back("/entries/" + entry.id + ".json", writeJson(store::toJson(entry), 2));
+    }
+  }
+  const sync::WebDavClient client = clientOf(server.baseUrl());
   removeFolder(server.baseUrl());
-  const sync::WebDavClient client({server.baseUrl(), kUser, kPassword, std::nullopt});
   client.ensureStructure();
-  const auto plainStart = Clock::now();
-  for (const store::Entry& entry : data.entries) client.putJSON("/entries/" + entry.id + ".json", store::toJson(entry));
-  const double plain = secondsSince(plainStart);
+  const double puts = plainPuts(client, files);
+  const double gets = plainGets(client, files);
 
   removeFolder(server.baseUrl());
-  Device device(work / "small", server.baseUrl());
-  const double engine = device.run();
-  std::cout << "First upload of 1,000 entries: engine " << engine << " s, plain PUT loop " << plain
-            << " s, ratio plain/engine " << plain / engine << "\n";
+  bench::copyJournal(journalFile, work / (std::string(nameOf(kind)) + "-sender"));
+  Device sender(work / (std::string(nameOf(kind)) + "-sender"), server.baseUrl());
+  const double upload = sender.run();
+  fs::create_directories(work / (std::string(nameOf(kind)) + "-receiver"));
+  Device receiver(work / (std::string(nameOf(kind)) + "-receiver"), server.baseUrl());
+  const double download = receiver.run();
+  std::cout << nameOf(kind) << ", " << entries << " entries: first upload " << upload << " s against a PUT loop "
+            << puts << " s (plain/engine " << puts / upload << "); first download " << download
+            << " s against a GET loop " << gets << " s (plain/engine " << gets / download << ")\n";
+}
+
+void nothingToDo(WebDavServerKind kind, const fs::path& cache, const fs::path& work) {
+  test_support::WebDavTestServer server(kind, std::string(kUser) + ":" + kPassword);
+  const fs::path dataDir = work / (std::string(nameOf(kind)) + "-large");
+  bench::copyJournal(bench::journalTemplate(cache, 10'000), dataDir);
+  Device device(dataDir, server.baseUrl());
+  const double first = device.run();
+  std::cout << nameOf(kind) << ", 10,000 entries: first upload " << first << " s";
+  for (const char* when : {"right after it", "again"}) {
+    const int before = server.requestCount();
+    const double seconds = device.run();
+    std::cout << "; nothing to do " << when << ": " << server.requestCount() - before << " requests, "
+              << seconds * 1000 << " ms";
+  }
+  std::cout << "\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: sync_flow CACHE_DIR\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: sync_flow CACHE_DIR [ENTRIES]\n";
     return 2;
   }
   const fs::path cache = argv[1];
+  const int entries = argc == 3 ? std::stoi(argv[2]) : 2'000;
   testing::TempDir work;
-  test_support::WebDavTestServer server({"--user", std::string(kUser) + ":" + kPassword});
-  firstUpload(server, cache, work.path());
-  nothingToDo(server, cache, work.path());
+  for (WebDavServerKind kind : {WebDavServerKind::apache, WebDavServerKind::sabredav}) {
+    againstPlainLoops(kind, cache, work.path(), entries);
+  }
+  for (WebDavServerKind kind : {WebDavServerKind::apache, WebDavServerKind::sabredav, WebDavServerKind::nginx,
+                                WebDavServerKind::lighttpd, WebDavServerKind::rclone}) {
+    nothingToDo(kind, cache, work.path());
+  }
   return 0;
 }

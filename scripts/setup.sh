@@ -19,6 +19,15 @@ command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
+  # Apache, nginx and lighttpd come with services that would each start on port 80 as they are
+  # installed, and fail the installation of the next one; the tests start their own servers on
+  # loopback, so no service is started during this installation.
+  no_start=/usr/sbin/policy-rc.d
+  if [ ! -e "$no_start" ]; then
+    printf '#!/bin/sh\nexit 101\n' | sudo_if_needed tee "$no_start" >/dev/null
+    sudo_if_needed chmod 755 "$no_start"
+    trap 'sudo_if_needed rm -f "$no_start"' EXIT
+  fi
   sudo_if_needed apt-get update -qq
   sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -22,6 +22,9 @@ struct RemoteItem {
   std::string etag;
   // getlastmodified as the server wrote it; empty when the server gave none.
   std::string lastModifiedText;
+  // The server's time when it answered the listing (its Date header), in milliseconds since the
+  // Unix epoch; none when it gave none.
+  std::optional<std::int64_t> listedAt;
 };
 
 // The answer cannot be read as a listing: it is not well-formed XML, or an href holds a

@@ -4,13 +4,22 @@ namespace brivane::sync {
 
 std::string versionOf(const RemoteItem& item) {
   if (!item.etag.empty()) return item.etag;
-  return item.lastModifiedText.empty() ? std::string() : "date:" + item.lastModifiedText;
+  if (item.lastModifiedText.empty() || settlesLater(item)) return {};
+  // Dates are to the second: the size tells apart most writes of the same second.
+  return "date:" + item.lastModifiedText + (item.size ? " size:" + std::to_string(*item.size) : std::string());
+}
+
+bool settlesLater(const RemoteItem& item) {
+  if (!item.etag.empty() || item.lastModifiedText.empty() || !item.listedAt) return false;
+  // A text that is not a date (NaN) compares false: it stands for itself, settled.
+  return item.lastModified >= static_cast<double>(*item.listedAt / 1000 * 1000);
 }
 
 std::string versionOf(const HttpResponse& response, const std::string& listed) {
   if (auto etag = response.header("etag")) return *etag;
+  if (!listed.empty()) return listed;
   if (auto date = response.header("last-modified")) return "date:" + *date;
-  return listed;
+  return {};
 }
 
 bool isWeak(const std::string& etag) { return etag.rfind("W/", 0) == 0; }

@@ -1,5 +1,6 @@
 #include "sync/sync_engine.hpp"
 
+#include "sync/condition_probe.hpp"
 #include "sync/sync_account.hpp"
 #include "sync/sync_error_text.hpp"
 
@@ -35,6 +36,7 @@ SyncEngine::SyncEngine(store::JournalDatabase& journal, SyncEngineOptions option
     : journal_(journal), options_(std::move(options)) {
   // A journal that cannot be opened fails its own requests; the engine starts without a last sync.
   try {
+    state_.serverIgnoresConditions = !lastCheckedServerHonoursConditions(journal_);
     if (const auto lastSync = journal_.syncValue(kLastSyncValue)) state_.lastSync = std::stoll(*lastSync);
   } catch (const std::exception&) {
   }
@@ -157,6 +159,7 @@ void SyncEngine::runClaimed(JobContext* job) {
 }
 
 void SyncEngine::finish(const SyncOutcome& outcome, JobContext* job) {
+  show([&](SyncState& state) { state.serverIgnoresConditions = outcome.serverIgnoresConditions; }, nullptr);
   if (!outcome.unreadableFiles.empty()) {
     show([&](SyncState& state) {
       state.status = "error";

@@ -10,6 +10,8 @@
 #include "common/rounding.hpp"
 #include "store/generate_id.hpp"
 #include "store/record_json.hpp"
+#include "sync/condition_probe.hpp"
+#include "sync/pending_versions.hpp"
 #include "sync/photo_download.hpp"
 #include "sync/server_version.hpp"
 #include "sync/sync_ledger.hpp"
@@ -84,6 +86,7 @@ class Run {
   SyncOutcome steps() {
     hooks_.show("Initialisation de la structure…", 5);
     prepareFolder();
+    outcome_.serverIgnoresConditions = !honoursConditions(journal_, client_);
     readMetadata();
 
     hooks_.show("Lecture des entrées locales…", 10);
@@ -104,6 +107,8 @@ class Run {
 
     hooks_.show("Vérification des entrées distantes…", 62);
     downloadEntries();
+    pendingVersions_.learn(client_);
+    ledger_.commit();
     downloadPhotos();
 
     hooks_.show("Propagation des suppressions…", 70);
@@ -136,7 +141,8 @@ class Run {
     const std::optional<HttpResponse> file = client_.getFile(kMetadataPath);
     if (!file) return;
     metadata_ = metadataFromJson(Json::parse(file->body));
-    metadataTag_ = versionOf(*file, {});
+    const auto listed = top_.find("_metadata.json");
+    metadataTag_ = versionOf(*file, listed == top_.end() ? std::string() : versionOf(listed->second));
     metadataOnServer_ = true;
   }
 
@@ -144,12 +150,13 @@ class Run {
   // wins on the same id); then the library is written when it differs from what was exchanged.
   void syncLibrary() {
     const auto remote = top_.find("_library.json");
-    std::string remoteTag = remote == top_.end() ? std::string() : versionOf(remote->second);
+    const std::string remoteTag = remote == top_.end() ? std::string() : versionOf(remote->second);
+    std::string writtenOver = remoteTag;  // the ETag a write must find
     const std::string knownTag = journal_.syncValue(kLibraryTagValue).value_or("");
     std::optional<std::string> remoteText;
     if (remote != top_.end() && !sameVersion(remoteTag, knownTag)) {
       if (const std::optional<HttpResponse> file = client_.getFile(kLibraryPath)) {
-        remoteTag = versionOf(*file, remoteTag);
+        writtenOver = versionOf(*file, remoteTag);
         remoteText = file->body;
         mergeLibrary(file->body);
       }
@@ -157,20 +164,28 @@ class Run {
     const std::string text = writeJson(Json{{"folders", listJson(local_.folders)}, {"tags", listJson(local_.tags)}}, 2);
     const bool serverHasIt = remoteText ? *remoteText == text
                                         : sameVersion(remoteTag, knownTag) && journal_.syncValue(kLibraryTextValue) == text;
-    if (serverHasIt && !remoteTag.empty()) {
+    if (serverHasIt) {
       journal_.setSyncValue(kLibraryTagValue, remoteTag);
       journal_.setSyncValue(kLibraryTextValue, text);
+      learnLibraryVersionLater(remoteTag, text);
       return;
     }
     try {
       const std::optional<std::string> etag = client_.putJSON(
-          kLibraryPath, Json::parse(text), remote == top_.end() ? kCreating : replacing(remoteTag));
+          kLibraryPath, Json::parse(text), remote == top_.end() ? kCreating : replacing(writtenOver));
       journal_.setSyncValue(kLibraryTagValue, etag.value_or(""));
       journal_.setSyncValue(kLibraryTextValue, text);
+      learnLibraryVersionLater(etag.value_or(""), text);
     } catch (const WebDAVError& error) {
       if (!isPreconditionFailure(error)) throw;
       // Written by another device meanwhile: merged at the next run.
     }
+  }
+
+  void learnLibraryVersionLater(const std::string& listedVersion, const std::string& text) {
+    if (!listedVersion.empty()) return;
+    pendingVersions_.add("", std::string(kLibraryPath).substr(1), static_cast<std::int64_t>(text.size()),
+                         [this](const std::string& version) { journal_.setSyncValue(kLibraryTagValue, version); });
   }
 
   template <typename Records>
@@ -253,12 +268,29 @@ class Run {
   // (412) is left for the next run.
   void upload(const Entry& entry, const Headers& conditions) {
     try {
-      const std::optional<std::string> etag = client_.putJSON(entryPath(entry.id + ".json"), store::toJson(entry), conditions);
-      ledger_.record(entry.id, {.remoteTag = etag.value_or(""), .dateModified = entry.dateModified});
+      const Json json = store::toJson(entry);
+      const std::optional<std::string> etag = client_.putJSON(entryPath(entry.id + ".json"), json, conditions);
+      recordExchange(entry.id, etag.value_or(""), static_cast<std::int64_t>(writeJson(json, 2).size()), entry.dateModified);
       ++outcome_.uploadedEntries;
     } catch (const WebDAVError& error) {
       if (!isPreconditionFailure(error)) throw;
     }
+  }
+
+  // Records the exchange of an entry's file with its version as the listing names it.
+  void recordExchange(const std::string& id, const std::string& listedVersion, std::int64_t size,
+                      store::TimeMs dateModified) {
+    ledger_.record(id, {.remoteTag = listedVersion, .dateModified = dateModified});
+    learnVersionLater(id, listedVersion, size, dateModified);
+  }
+
+  // A version the listing does not name yet is learnt later in the run.
+  void learnVersionLater(const std::string& id, const std::string& listedVersion, std::int64_t size,
+                         store::TimeMs dateModified) {
+    if (!listedVersion.empty()) return;
+    pendingVersions_.add("/entries", id + ".json", size, [this, id, dateModified](const std::string& version) {
+      ledger_.record(id, {.remoteTag = version, .dateModified = dateModified});
+    });
   }
 
   // The bookkeeping says both sides may have changed: read the server's version. The same text,
@@ -280,7 +312,7 @@ class Run {
     }
     const auto& [theirs, version] = *remote;
     if (theirs == entry) {
-      ledger_.record(entry.id, {.remoteTag = version, .dateModified = entry.dateModified});
+      recordExchange(entry.id, versionOf(item), item.size.value_or(-1), entry.dateModified);
       return;
     }
     const auto record = records_.find(entry.id);
@@ -299,7 +331,7 @@ class Run {
     upload(entry, replacing(version));
   }
 
-  // The entry of a listed file and its version; none when the file is gone. Throws
+  // The entry of a listed file and the ETag to write against it; none when the file is gone. Throws
   // UnreadableFile when the file is not an entry the store accepts under that id.
   std::optional<std::pair<Entry, std::string>> downloadEntry(const std::string& fileName, const RemoteItem& item) {
     const std::optional<HttpResponse> file = client_.getFile(entryPath(fileName));
@@ -330,14 +362,16 @@ class Run {
       try {
         auto remote = downloadEntry(item.name, item);
         if (!remote) continue;
-        const SyncRecord record{.remoteTag = remote->second, .dateModified = remote->first.dateModified};
+        const SyncRecord record{.remoteTag = versionOf(item), .dateModified = remote->first.dateModified};
         if (local != localById.end() && remote->first == *local->second) {
-          ledger_.record(id, record);  // the version this device already holds
+          recordExchange(id, record.remoteTag, item.size.value_or(-1), record.dateModified);  // already held here
           continue;
         }
         const std::optional<store::TimeMs> replacing =
             local == localById.end() ? std::nullopt : std::optional<store::TimeMs>(local->second->dateModified);
-        if (journal_.saveSyncedEntry(remote->first, record, replacing)) wantPhotosOf(remote->first);
+        if (!journal_.saveSyncedEntry(remote->first, record, replacing)) continue;
+        wantPhotosOf(remote->first);
+        learnVersionLater(id, record.remoteTag, item.size.value_or(-1), record.dateModified);
       } catch (const UnreadableFile& error) {
         outcome_.unreadableFiles.push_back(error.what());
       }
@@ -446,6 +480,7 @@ class Run {
   std::vector<RemoteItem> listedOrder_;
   std::set<std::string> toDownload_;
   SyncLedger ledger_;
+  PendingVersions pendingVersions_;
   std::map<std::string, std::string> wantedPhotos_;  // photo id → id of the received entry naming it
   std::vector<std::string> received_;                // photos received, not yet in the server's photosSynced
 };

@@ -17,6 +17,9 @@ struct SyncOutcome {
   int uploadedEntries = 0;
   int uploadedPhotos = 0;
   int conflicts = 0;  // entries changed on both sides: both versions kept
+  // The server accepts writes whatever their conditions: two devices syncing at once may
+  // overwrite each other's changes.
+  bool serverIgnoresConditions = false;
   // Files on the server that could not be taken in, each "{path} : {reason}"; the rest was synced.
   std::vector<std::string> unreadableFiles;
 };

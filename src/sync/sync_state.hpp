@@ -14,10 +14,13 @@ struct SyncState {
   std::string details;          // the current step, in French
   std::optional<std::string> error;
   std::optional<std::int64_t> lastSync;  // ms since the epoch of the last successful run
+  // The server writes whatever the conditions a write carries: the dialog warns that two devices
+  // syncing at once may overwrite each other's changes.
+  bool serverIgnoresConditions = false;
   bool operator==(const SyncState&) const = default;
 };
 
-// {"status", "progress", "details", "error"?, "lastSync"?}
+// {"status", "progress", "details", "error"?, "lastSync"?, "serverIgnoresConditions"?}
 nlohmann::ordered_json toJson(const SyncState& state);
 
 }  // namespace brivane::sync

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/http_date.hpp"
 #include "common/json_text.hpp"
 #include "common/percent_encode.hpp"
 #include "sync/auth_header.hpp"
@@ -167,7 +168,12 @@ std::vector<RemoteItem> WebDavClient::list(const std::string& path) const {
                  {.expectStatus = {207},
                   .headers = {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}},
                   .body = kListingBody});
-  return parseMultistatus(response.body, url);
+  std::vector<RemoteItem> items = parseMultistatus(response.body, url);
+  if (const auto date = response.header("date")) {
+    const std::optional<std::int64_t> listedAt = parseHttpDate(*date);
+    for (RemoteItem& item : items) item.listedAt = listedAt;
+  }
+  return items;
 }
 
 ConnectionTestResult connectionTestResultFor(long status) {

@@ -80,23 +80,6 @@ TEST_F(SyncEngineTest, FirstRunCreatesTheFolderAndUploadsEverything) {
   EXPECT_EQ(device.journal().getSettings().syncProvider, "nextcloud");
 }
 
-TEST_F(SyncEngineTest, ARunWithNothingToDoMakesAtMostFiveRequestsAndUploadsNothing) {
-  Device device(baseUrl(), kAlice);
-  for (int i = 0; i < 20; ++i) device.write("e" + std::to_string(i), "Titre", "Texte");
-  device.journal().saveFolder({.id = "f1", .name = "Voyages", .color = "#3b82f6", .createdAt = 1});
-  ASSERT_EQ(device.sync().status, "success");
-  // Apache names no version in its answer to a PUT: the next run reads each uploaded file once
-  // to learn it, uploading nothing.
-  ASSERT_EQ(device.sync().details, "Synchronisé — 0 entrée(s) uploadée(s), 0 photo(s)");
-
-  const int before = server().requestCount();
-  const SyncState again = device.sync();
-  EXPECT_EQ(again.status, "success");
-  EXPECT_EQ(again.details, "Synchronisé — 0 entrée(s) uploadée(s), 0 photo(s)");
-  EXPECT_LE(server().requestCount() - before, 5);
-  EXPECT_EQ(device.journal().getEntries().size(), 20u);
-}
-
 TEST_F(SyncEngineTest, ASuccessReturnsToIdleAfterThreeSecondsUnlessAnotherRunStarted) {
   ManualClock clock;
   Device device(baseUrl(), kAlice, clock.options());

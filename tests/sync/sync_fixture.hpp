@@ -1,10 +1,12 @@
 #pragma once
-// Devices that sync against a real Apache mod_dav on loopback: each device is a journal in a data
+// Devices that sync against real WebDAV servers on loopback (Apache by default, or each of the
+// common servers through SyncServersTest): each device is a journal in a data
 // folder of its own with its own SyncEngine, its account saved as the dialog saves it (the
 // password in the Secret Service of the test's D-Bus session).
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -99,34 +101,78 @@ class Device {
   std::unique_ptr<SyncEngine> engine_;
 };
 
-// One WebDAV server per test suite, emptied before each test.
-class SyncServerTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    try {
-      server_ = std::make_unique<test_support::WebDavTestServer>(
-          std::vector<std::string>{"--user", kAlice.name + ":" + kAlice.password, "--full", "Brivane/entries/plein.json"});
-    } catch (const std::exception& error) {
-      startError_ = error.what();
+// The test servers, one of each kind per test process, each started at its first use and kept
+// until the process ends; a server that does not start fails every test that needs it.
+class TestServers {
+ public:
+  static test_support::WebDavTestServer& of(test_support::WebDavServerKind kind) {
+    Slot& slot = slots()[kind];
+    if (!slot.server && slot.startError.empty()) {
+      try {
+        // Apache answers 507 to this file, as a full server does.
+        std::vector<std::string> extra;
+        if (kind == test_support::WebDavServerKind::apache) extra = {"--full", "Brivane/entries/plein.json"};
+        slot.server = std::make_unique<test_support::WebDavTestServer>(kind, kAlice.name + ":" + kAlice.password, extra);
+      } catch (const std::exception& error) {
+        slot.startError = std::string(test_support::nameOf(kind)) + ": " + error.what();
+      }
     }
+    if (!slot.server) throw std::runtime_error(slot.startError);
+    return *slot.server;
   }
-  static void TearDownTestSuite() { server_.reset(); }
-
-  void SetUp() override {
-    ASSERT_TRUE(server_) << startError_;
-    RequestOptions removal;
-    removal.expectStatus = {200, 204, 404};
-    admin().request("DELETE", "", removal);
-  }
-
-  static test_support::WebDavTestServer& server() { return *server_; }
-  static const std::string& baseUrl() { return server_->baseUrl(); }
-  // A client of the test's own, to look at the server's files and change them.
-  static WebDavClient admin() { return WebDavClient({baseUrl(), kAlice.name, kAlice.password, std::nullopt}); }
 
  private:
-  static inline std::unique_ptr<test_support::WebDavTestServer> server_;
-  static inline std::string startError_;
+  struct Slot {
+    std::unique_ptr<test_support::WebDavTestServer> server;
+    std::string startError;
+  };
+  static std::map<test_support::WebDavServerKind, Slot>& slots() {
+    static std::map<test_support::WebDavServerKind, Slot> slots;
+    return slots;
+  }
 };
+
+// Tests against one server, whose program folder is removed before each test.
+template <typename Base>
+class OnServerTest : public Base {
+ protected:
+  virtual test_support::WebDavServerKind serverKind() const = 0;
+
+  void SetUp() override {
+    try {
+      server_ = &TestServers::of(serverKind());
+    } catch (const std::exception& error) {
+      GTEST_FAIL() << error.what();
+    }
+    RequestOptions removal;
+    removal.expectStatus = {200, 204, 404};
+    admin().request("DELETE", "/", removal);
+  }
+
+  test_support::WebDavTestServer& server() { return *server_; }
+  const std::string& baseUrl() const { return server_->baseUrl(); }
+  // A client of the test's own, to look at the server's files and change them.
+  WebDavClient admin() const { return WebDavClient({baseUrl(), kAlice.name, kAlice.password, std::nullopt}); }
+
+ private:
+  test_support::WebDavTestServer* server_ = nullptr;
+};
+
+// Against Apache.
+class SyncServerTest : public OnServerTest<::testing::Test> {
+ protected:
+  test_support::WebDavServerKind serverKind() const override { return test_support::WebDavServerKind::apache; }
+};
+
+// Against each server the suite is instantiated with.
+class SyncServersTest : public OnServerTest<::testing::TestWithParam<test_support::WebDavServerKind>> {
+ protected:
+  test_support::WebDavServerKind serverKind() const override { return GetParam(); }
+};
+
+// The test name's suffix: the server's name.
+inline std::string serverName(const ::testing::TestParamInfo<test_support::WebDavServerKind>& info) {
+  return test_support::nameOf(info.param);
+}
 
 }  // namespace brivane::sync

@@ -1,6 +1,6 @@
-// Two devices (two data folders) and one server: what one writes, edits and deletes reaches the
-// other with its photos, an entry edited on both keeps both texts, and a deleted entry never
-// comes back.
+// Two devices (two data folders) and one server, Apache or SabreDAV: what one writes, edits and
+// deletes reaches the other with its photos, an entry edited on both keeps both texts, and a
+// deleted entry never comes back.
 #include <gtest/gtest.h>
 #include <vips/vips8>
 
@@ -14,7 +14,7 @@
 namespace brivane::sync {
 namespace {
 
-using TwoDevicesTest = SyncServerTest;
+using TwoDevicesTest = SyncServersTest;
 
 std::vector<std::string> titles(store::JournalDatabase& journal) {
   std::vector<std::string> out;
@@ -49,7 +49,7 @@ std::string addPhoto(Device& device, const std::string& entryId, int width, int 
   return photo.id;
 }
 
-TEST_F(TwoDevicesTest, WhatOneDeviceWritesEditsAndDeletesReachesTheOther) {
+TEST_P(TwoDevicesTest, WhatOneDeviceWritesEditsAndDeletesReachesTheOther) {
   Device a(baseUrl(), kAlice);
   Device b(baseUrl(), kAlice);
   a.write("e1", "Premier", "Bonjour");
@@ -82,7 +82,7 @@ TEST_F(TwoDevicesTest, WhatOneDeviceWritesEditsAndDeletesReachesTheOther) {
   EXPECT_EQ(b.journal().getEntry("e1")->content, "Bonjour, modifié");
 }
 
-TEST_F(TwoDevicesTest, AnEntryEditedOnBothDevicesKeepsBothTexts) {
+TEST_P(TwoDevicesTest, AnEntryEditedOnBothDevicesKeepsBothTexts) {
   Device a(baseUrl(), kAlice);
   Device b(baseUrl(), kAlice);
   a.write("e1", "Journée", "Texte commun");
@@ -109,7 +109,7 @@ TEST_F(TwoDevicesTest, AnEntryEditedOnBothDevicesKeepsBothTexts) {
   EXPECT_EQ(a.journal().exportAll().entries, b.journal().exportAll().entries);
 }
 
-TEST_F(TwoDevicesTest, AnEntryDeletedOnOneDeviceIsGoneFromBothAndNeverReturns) {
+TEST_P(TwoDevicesTest, AnEntryDeletedOnOneDeviceIsGoneFromBothAndNeverReturns) {
   Device a(baseUrl(), kAlice);
   Device b(baseUrl(), kAlice);
   a.write("e1", "Gardée", "…");
@@ -129,7 +129,7 @@ TEST_F(TwoDevicesTest, AnEntryDeletedOnOneDeviceIsGoneFromBothAndNeverReturns) {
   EXPECT_EQ(server.getJSON("/_metadata.json").value()["deleted"], nlohmann::ordered_json({"e2"}));
 }
 
-TEST_F(TwoDevicesTest, ADeletionMadeBeforeAnySyncIsKeptForTheFirstRun) {
+TEST_P(TwoDevicesTest, ADeletionMadeBeforeAnySyncIsKeptForTheFirstRun) {
   Device a(baseUrl(), kAlice);
   a.write("e1", "Partagée", "…");
   expectSuccess(a);
@@ -146,7 +146,7 @@ TEST_F(TwoDevicesTest, ADeletionMadeBeforeAnySyncIsKeptForTheFirstRun) {
   EXPECT_TRUE(b.journal().exportAll().entries.empty());
 }
 
-TEST_F(TwoDevicesTest, PhotosOfReceivedEntriesAreStoredWithTheirThumbnailAndNotSentBack) {
+TEST_P(TwoDevicesTest, PhotosOfReceivedEntriesAreStoredWithTheirThumbnailAndNotSentBack) {
   Device a(baseUrl(), kAlice);
   Device b(baseUrl(), kAlice);
   a.write("e1", "Plage", "Une photo");
@@ -172,7 +172,7 @@ TEST_F(TwoDevicesTest, PhotosOfReceivedEntriesAreStoredWithTheirThumbnailAndNotS
   EXPECT_EQ(admin().getJSON("/_metadata.json").value()["photosSynced"], nlohmann::ordered_json({id}));
 }
 
-TEST_F(TwoDevicesTest, APhotoFileThatIsNotAPictureOrNotThereYetBlocksNothingElse) {
+TEST_P(TwoDevicesTest, APhotoFileThatIsNotAPictureOrNotThereYetBlocksNothingElse) {
   Device a(baseUrl(), kAlice);
   Device b(baseUrl(), kAlice);
   a.write("e1", "En retard", "Sa photo arrive plus tard");
@@ -204,7 +204,7 @@ TEST_F(TwoDevicesTest, APhotoFileThatIsNotAPictureOrNotThereYetBlocksNothingElse
   EXPECT_EQ(sizeOf(b.journal().getPhoto("casse")->blob), std::make_pair(32, 32));
 }
 
-TEST_F(TwoDevicesTest, APhotoIdThatWouldNameAnotherPlaceOnTheServerIsRefused) {
+TEST_P(TwoDevicesTest, APhotoIdThatWouldNameAnotherPlaceOnTheServerIsRefused) {
   Device a(baseUrl(), kAlice);
   Device b(baseUrl(), kAlice);
   store::Entry entry = a.write("e1", "Piégée", "…");
@@ -221,6 +221,10 @@ TEST_F(TwoDevicesTest, APhotoIdThatWouldNameAnotherPlaceOnTheServerIsRefused) {
   EXPECT_EQ(b.journal().getEntry("e1"), entry);
   EXPECT_TRUE(b.journal().getPhotosByEntry("e1").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, TwoDevicesTest,
+                         ::testing::Values(test_support::WebDavServerKind::apache, test_support::WebDavServerKind::sabredav),
+                         serverName);
 
 }  // namespace
 }  // namespace brivane::sync

@@ -75,6 +75,8 @@ const fr: StringTable = {
     provider: 'Fournisseur',
     lastSync: 'Dernière synchronisation',
     syncNow: 'Synchroniser maintenant',
+    serverIgnoresConditions:
+      'Ce serveur ne respecte pas les écritures conditionnelles : si deux appareils se synchronisent en même temps, l’un peut écraser les modifications de l’autre. Synchronisez un appareil à la fois.',
     nextcloud: 'Nextcloud (WebDAV)',
     gdrive: 'Google Drive',
     onedrive: 'OneDrive',
@@ -162,6 +164,8 @@ const en: StringTable = {
     provider: 'Provider',
     lastSync: 'Last sync',
     syncNow: 'Sync now',
+    serverIgnoresConditions:
+      'This server ignores conditional writes: if two devices sync at the same time, one may overwrite the other’s changes. Sync one device at a time.',
     nextcloud: 'Nextcloud (WebDAV)',
     gdrive: 'Google Drive',
     onedrive: 'OneDrive',

@@ -12,6 +12,8 @@ export interface SyncState {
   details: string;
   error?: string;
   lastSync?: number;
+  /** The server writes whatever the conditions: two devices syncing at once may overwrite each other. */
+  serverIgnoresConditions?: boolean;
 }
 
 export type SyncProviderId = 'nextcloud' | 'owncloud';

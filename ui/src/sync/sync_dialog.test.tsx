@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { I18nProvider } from '../i18n/i18n_provider';
 import { onJournalChanged } from '../workspace/journal_changed';
 import type { SyncAccount, SyncState } from './sync_api';
 import { SyncDialog } from './sync_dialog';
@@ -71,9 +72,13 @@ const savedAccount: SyncAccount = {
   configured: true,
 };
 
-function openDialog(follower = new SyncStateFollower()) {
+function openDialog(follower = new SyncStateFollower(), language = 'fr') {
   const onClose = vi.fn();
-  const view = render(<SyncDialog onClose={onClose} follower={follower} />);
+  const view = render(
+    <I18nProvider initialLang={language}>
+      <SyncDialog onClose={onClose} follower={follower} />
+    </I18nProvider>,
+  );
   return { onClose, follower, ...view };
 }
 
@@ -341,6 +346,25 @@ describe('SyncDialog', () => {
     expect(reloads).toHaveBeenCalledTimes(1);
     expect(core.requests.filter((request) => request === 'POST /api/sync')).toHaveLength(1);
     stopListening();
+  });
+
+  test('a server that ignores write conditions is named in a warning, in the interface language, also between runs', async () => {
+    const warned = { ...idle, serverIgnoresConditions: true };
+    const texts = {
+      fr: '⚠️ Ce serveur ne respecte pas les écritures conditionnelles : si deux appareils se synchronisent en même temps, l’un peut écraser les modifications de l’autre. Synchronisez un appareil à la fois.',
+      en: '⚠️ This server ignores conditional writes: if two devices sync at the same time, one may overwrite the other’s changes. Sync one device at a time.',
+    };
+    for (const [language, text] of Object.entries(texts)) {
+      fakeCore({ account: savedAccount, states: [warned] });
+      openDialog(new SyncStateFollower(), language);
+      await settle();
+      expect(screen.getByRole('alert').textContent).toBe(text);
+      cleanup();
+    }
+    fakeCore({ account: savedAccount, states: [idle] });
+    openDialog();
+    await settle();
+    expect(screen.queryByRole('alert')).toBeNull();
   });
 
   test('the close button and the backdrop close the dialog, also during a run', async () => {

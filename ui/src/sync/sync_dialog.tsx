@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { useI18n } from '../i18n/i18n_provider';
 import { ModalFrame, ModalTitleBar } from '../workspace/modal_frame';
 import { LabelledInput } from './labelled_input';
 import {
@@ -68,6 +69,7 @@ export interface SyncDialogProps {
  * new opening shows the run under way.
  */
 export function SyncDialog({ onClose, follower }: SyncDialogProps) {
+  const { t } = useI18n();
   const syncState = useSyncState(follower);
   const [provider, setProvider] = useState<SyncProviderId | ''>('');
   const [url, setUrl] = useState('');
@@ -189,6 +191,11 @@ export function SyncDialog({ onClose, follower }: SyncDialogProps) {
         {saveError && <ResultBox ok={false} text={saveError} />}
 
         {syncState && syncState.status !== 'idle' && <RunStatus state={syncState} />}
+        {syncState?.serverIgnoresConditions && (
+          <p class="sync-dialog__warning" role="alert">
+            ⚠️ {t('sync.serverIgnoresConditions')}
+          </p>
+        )}
 
         {syncState?.status === 'idle' && (
           <p class="sync-dialog__last-sync">
