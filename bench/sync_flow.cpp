@@ -101,7 +101,7 @@ void againstPlainLoops(WebDavServerKind kind, const fs::path& cache, const fs::p
   const double download = receiver.run();
   std::cout << nameOf(kind) << ", " << entries << " entries: first upload " << upload << " s against a PUT loop "
             << puts << " s (plain/engine " << puts / upload << "); first download " << download
-            << " s against a GET loop " << gets << " s (plain/engine " << gets / download << ")\n";
+            << " s against a GET loop " << gets << " s (plain/engine " << gets / download << ")" << std::endl;
 }
 
 void nothingToDo(WebDavServerKind kind, const fs::path& cache, const fs::path& work) {
@@ -117,7 +117,7 @@ void nothingToDo(WebDavServerKind kind, const fs::path& cache, const fs::path& w
     std::cout << "; nothing to do " << when << ": " << server.requestCount() - before << " requests, "
               << seconds * 1000 << " ms";
   }
-  std::cout << "\n";
+  std::cout << std::endl;
 }
 
 }  // namespace
