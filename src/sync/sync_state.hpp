@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sync/trusted_certificate.hpp"
+
 namespace brivane::sync {
 
 // What the sync dialog shows of the engine.
@@ -14,10 +16,14 @@ struct SyncState {
   std::string details;          // the current step, in French
   std::optional<std::string> error;
   std::optional<std::int64_t> lastSync;  // ms since the epoch of the last successful run
+  // With an error: the certificate the server presented that no trusted authority vouches for.
+  std::optional<ServerCertificate> untrustedCertificate{};
   bool operator==(const SyncState&) const = default;
 };
 
-// {"status", "progress", "details", "error"?, "lastSync"?}
+// {"status", "progress", "details", "error"?, "lastSync"?, "certificate"?: {"server", "fingerprint"}}
 nlohmann::ordered_json toJson(const SyncState& state);
+// {"server", "fingerprint"}
+nlohmann::ordered_json toJson(const ServerCertificate& certificate);
 
 }  // namespace brivane::sync
