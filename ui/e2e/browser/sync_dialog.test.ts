@@ -187,7 +187,7 @@ describe('sync dialog', () => {
     expect((await settingsOf(server)).syncConfig).toBeUndefined();
   });
 
-  test('a server with its own certificate: refused with its fingerprint until trusted; another server's is still refused', async () => {
+  test('a server with its own certificate: refused with its fingerprint until trusted; another server’s is still refused', async () => {
     const own = await startWebDavServer([lea], { tls: true });
     const other = await startWebDavServer([lea], { tls: true });
     try {
