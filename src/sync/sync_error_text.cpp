@@ -1,6 +1,7 @@
 #include "sync/sync_error_text.hpp"
 
 #include "common/http_client.hpp"
+#include "sync/text_excerpt.hpp"
 #include "sync/webdav_error.hpp"
 
 namespace brivane::sync {
@@ -25,6 +26,9 @@ std::string refusalText(const WebDAVError& error) {
 }
 
 std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " Mo"; }
+
+// Other failures' messages may quote what the server sent (a parser's "last read" bytes, an href).
+constexpr std::size_t kMessageCharacters = 500;
 
 }  // namespace
 
@@ -57,7 +61,7 @@ std::string syncErrorText(std::exception_ptr failure) {
   } catch (const HttpTransportError&) {
     return kUnreachableText;
   } catch (const std::exception& error) {
-    const std::string message = error.what();
+    const std::string message = textExcerpt(error.what(), kMessageCharacters);
     return message.empty() ? "Erreur inconnue" : message;
   } catch (...) {
     return "Erreur inconnue";

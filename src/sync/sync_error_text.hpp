@@ -38,8 +38,9 @@ class DamagedServerFile : public std::runtime_error {
 };
 
 // The text the sync shows for a failure: one of the texts above for the failures they name, the
-// server's status with a short excerpt of its answer for any other refusal, the failure's own
-// message for any other, "Erreur inconnue" when it carries none.
+// server's status with a short excerpt of its answer for any other refusal, an excerpt of the
+// failure's own message for any other (valid UTF-8, at most 500 characters), "Erreur inconnue"
+// when it carries none.
 std::string syncErrorText(std::exception_ptr failure);
 
 }  // namespace brivane::sync

@@ -47,6 +47,9 @@ TEST(SyncErrorText, EachFailureSaysWhatToDoInFrench) {
        "est juste, signalez-le à son administrateur."},
       {std::make_exception_ptr(HttpTransportError("Empty reply from server")),
        "Impossible de joindre le serveur — vérifiez l'URL et la connexion"},
+      // A parser's message quoting bytes of a server's file: valid text whatever the bytes.
+      {std::make_exception_ptr(std::runtime_error("syntax error; last read: '\xff\xfe'")),
+       "syntax error; last read: '\uFFFD\uFFFD'"},
       {std::make_exception_ptr(DamagedServerFile("entries/a.json")),
        "Le fichier « entries/a.json » est endommagé sur le serveur : synchronisez depuis un appareil qui en a une "
        "bonne version, ou supprimez ce fichier du dossier « Brivane » sur le serveur."},
@@ -54,11 +57,14 @@ TEST(SyncErrorText, EachFailureSaysWhatToDoInFrench) {
   for (const auto& [failure, text] : cases) EXPECT_EQ(syncErrorText(failure), text);
 }
 
-TEST(SyncErrorText, AnExcerptEndsOnACharacterBoundary) {
+TEST(SyncErrorText, WhatAServerSentIsCutShortOnACharacterBoundary) {
   const std::string body(WebDAVError::kExcerptCharacters + 10, 'x');
-  const std::string accented = "é" + body;
-  const WebDAVError error(500, "GET", "/x", accented);
+  const WebDAVError error(500, "GET", "/x", "é" + body);
   EXPECT_EQ(error.excerpt(), "é" + std::string(WebDAVError::kExcerptCharacters - 1, 'x') + "…");
+
+  const std::string quoted = "last read: " + std::string(1 << 20, 'y');
+  EXPECT_EQ(syncErrorText(std::make_exception_ptr(std::runtime_error(quoted))),
+            "last read: " + std::string(500 - 11, 'y') + "…");
 }
 
 }  // namespace
