@@ -1,6 +1,7 @@
 #include "api/sync_routes.hpp"
 
 #include "sync/sync_account.hpp"
+#include "sync/sync_address.hpp"
 
 namespace brivane::api {
 namespace {
@@ -34,13 +35,24 @@ void registerSyncRoutes(Router& router, Services& services) {
     return Response::json({{"jobId", services.sync.startSync(services.jobs)}}, 202);
   });
 
-  router.add("POST", "/api/sync/test", [](const Request& request, const PathParams&) {
+  router.add("POST", "/api/sync/test", [&engine](const Request& request, const PathParams&) {
     const nlohmann::json body = objectBody(request);
-    const sync::ConnectionTestResult result = sync::SyncEngine::testConnection(
+    const sync::ConnectionTestResult result = engine.testConnection(
         {.baseUrl = textField(body, "baseUrl"), .username = textField(body, "username"), .password = textField(body, "password"), .davPath = std::nullopt});
     nlohmann::ordered_json answer{{"ok", result.ok}};
     if (result.error) answer["error"] = *result.error;
+    if (result.untrustedCertificate) answer["certificate"] = sync::toJson(*result.untrustedCertificate);
     return Response::json(answer);
+  });
+
+  router.add("POST", "/api/sync/trusted-certificate", [&engine](const Request& request, const PathParams&) {
+    const nlohmann::json body = objectBody(request);
+    try {
+      engine.trustCertificate({.server = textField(body, "server"), .fingerprint = textField(body, "fingerprint")});
+    } catch (const std::invalid_argument& error) {
+      throw BadRequest(error.what());
+    }
+    return Response::noContent();
   });
 
   // The only answer that carries the password: the dialog fills its own field with it.
@@ -74,6 +86,8 @@ void registerSyncRoutes(Router& router, Services& services) {
                               .configured = false};
     try {
       sync::saveSyncAccount(services.journal, services.sync.credentials(), account);
+    } catch (const sync::SyncAddressRefused& error) {
+      return Response::error(400, error.what());
     } catch (const sync::CredentialStoreUnavailable& error) {
       return Response::error(503, error.what());
     }

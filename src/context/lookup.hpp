@@ -20,7 +20,7 @@ struct LookupContext {
 
 // A hung service must not hold a new entry for long: each request gets a few seconds at most.
 inline constexpr HttpTimeLimits kLookupTimeLimits{
-    .connect = std::chrono::seconds(3), .stall = std::chrono::seconds(5), .total = std::chrono::seconds(6)};
+    .connect = std::chrono::seconds(3), .slowFor = std::chrono::seconds(5), .total = std::chrono::seconds(6)};
 
 // A GET of `path` and `query` on the weather service, through the cache; throws
 // HttpTransportError when it gets no answer and the cache has none.

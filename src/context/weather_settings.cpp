@@ -1,15 +1,13 @@
 #include "context/weather_settings.hpp"
 
-#include <curl/curl.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "common/secret_address.hpp"
 #include "context/weather_defaults.hpp"
 
 namespace brivane::context {
@@ -48,19 +46,6 @@ std::string withoutFinalSlash(std::string address) {
   return address;
 }
 
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-std::string urlPart(CURLU* url, CURLUPart part) {
-  char* text = nullptr;
-  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || !text) return {};
-  std::string result(text);
-  curl_free(text);
-  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return result;
-}
-
 }  // namespace
 
 WeatherSettings builtInWeatherSettings() {
@@ -95,17 +80,16 @@ WeatherSettings loadWeatherSettings(const std::filesystem::path& file) {
 }
 
 std::optional<std::string> insecureServiceAddress(std::string_view baseUrl) {
-  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-  const std::string text(baseUrl);
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-    return "adresse du service météo illisible";
+  const std::optional<AddressRefusal> refusal = secretAddressRefusal(baseUrl);
+  if (!refusal) return std::nullopt;
+  switch (*refusal) {
+    case AddressRefusal::unreadable:
+      return "adresse du service météo illisible";
+    case AddressRefusal::userInfo:
+      return "adresse du service météo refusée : identifiants dans l’adresse";
+    case AddressRefusal::clearText:
+      break;
   }
-  if (!urlPart(url.get(), CURLUPART_USER).empty()) return "adresse du service météo refusée : identifiants dans l’adresse";
-  const std::string scheme = urlPart(url.get(), CURLUPART_SCHEME);
-  if (scheme == "https") return std::nullopt;
-  const std::string host = urlPart(url.get(), CURLUPART_HOST);
-  const bool loopback = host == "127.0.0.1" || host == "localhost" || host == "[::1]";
-  if (scheme == "http" && loopback) return std::nullopt;
   return "adresse du service météo refusée : HTTPS requis";
 }
 

@@ -1,5 +1,7 @@
 #include "sync/sync_account.hpp"
 
+#include "sync/sync_address.hpp"
+
 namespace brivane::sync {
 namespace {
 
@@ -39,6 +41,7 @@ SyncAccount readSyncAccount(store::JournalDatabase& journal, const CredentialSto
 }
 
 void saveSyncAccount(store::JournalDatabase& journal, const CredentialStore& credentials, const SyncAccount& account) {
+  checkSyncAddress(account.url);
   // The settings record first: an account is never half-saved, its password in the keyring and
   // no record naming it.
   journal.seedSettings();

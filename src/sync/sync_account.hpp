@@ -24,8 +24,8 @@ SyncAccount readSyncAccount(store::JournalDatabase& journal, const CredentialSto
 
 // Stores the password first, then the settings (syncProvider "nextcloud", syncConfig without
 // password; the settings record is made first when the journal has none); an earlier account's
-// item goes. Throws CredentialStoreUnavailable, and then nothing
-// is stored.
+// item goes. Throws SyncAddressRefused (an address that would carry the password in clear or
+// holds user information) or CredentialStoreUnavailable, and then nothing is stored.
 void saveSyncAccount(store::JournalDatabase& journal, const CredentialStore& credentials, const SyncAccount& account);
 
 }  // namespace brivane::sync

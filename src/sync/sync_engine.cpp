@@ -14,6 +14,17 @@ struct StopRequested : std::runtime_error {
   StopRequested() : std::runtime_error("Synchronisation interrompue : l'application se ferme") {}
 };
 
+// The certificate to offer for trust when the run failed on it.
+std::optional<ServerCertificate> untrustedCertificateOf(std::exception_ptr failure, const std::string& address) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const HttpCertificateRefused& error) {
+    return offeredCertificate(address, error.fingerprint());
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 std::string joined(const std::vector<std::string>& parts, const char* separator) {
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : separator) + part;
@@ -85,11 +96,12 @@ std::shared_ptr<const WebDavClient> SyncEngine::client() {
       account.password.empty()) {
     return nullptr;
   }
+  const std::optional<ServerCertificate> trusted = readTrustedCertificate(journal_);
   const std::lock_guard lock(mutex_);
   if (!client_) {
     client_ = std::make_shared<const WebDavClient>(
         WebDavConfig{.baseUrl = account.url, .username = account.username, .password = account.password, .davPath = std::nullopt},
-        options_.limits);
+        options_.limits, trusted);
   }
   return client_;
 }
@@ -114,14 +126,15 @@ void SyncEngine::runClaimed(JobContext* job) {
     }
   } release{*this};
 
+  std::shared_ptr<const WebDavClient> webdav;
   const auto fail = [&](std::exception_ptr failure) {
     show([&](SyncState& state) {
       state.status = "error";
       state.progress = 0;
       state.error = syncErrorText(failure);
+      state.untrustedCertificate = webdav ? untrustedCertificateOf(failure, webdav->config().baseUrl) : std::nullopt;
     }, job);
   };
-  std::shared_ptr<const WebDavClient> webdav;
   try {
     webdav = client();
   } catch (...) {
@@ -140,6 +153,7 @@ void SyncEngine::runClaimed(JobContext* job) {
     state.progress = 0;
     state.details = "Connexion…";
     state.error.reset();
+    state.untrustedCertificate.reset();
   }, job);
   try {
     const SyncRunHooks hooks{
@@ -182,7 +196,14 @@ void SyncEngine::finish(const SyncOutcome& outcome, JobContext* job) {
   successAt_ = options_.steadyNow();
 }
 
-ConnectionTestResult SyncEngine::testConnection(const WebDavConfig& config) { return WebDavClient(config).testConnection(); }
+ConnectionTestResult SyncEngine::testConnection(const WebDavConfig& config) {
+  return WebDavClient(config, options_.limits, readTrustedCertificate(journal_)).testConnection();
+}
+
+void SyncEngine::trustCertificate(const ServerCertificate& certificate) {
+  saveTrustedCertificate(journal_, certificate);
+  resetClient();
+}
 
 void SyncEngine::markDeleted(const std::string& id) { journal_.recordDeletion(id); }
 

@@ -47,8 +47,12 @@ class SyncEngine {
   // The job's result is {"syncState": …} as the run ended.
   std::string startSync(JobRegistry& jobs);
 
-  // The connection test of a new client for the address and credentials typed in the dialog.
-  static ConnectionTestResult testConnection(const WebDavConfig& config);
+  // The connection test of a new client for the address and credentials typed in the dialog,
+  // with the trusted certificate when it is that address's server's.
+  ConnectionTestResult testConnection(const WebDavConfig& config);
+  // Trusts that certificate for its server from now on, instead of any trusted before; the next
+  // run builds its client anew. Throws std::invalid_argument for an unreadable one.
+  void trustCertificate(const ServerCertificate& certificate);
   // Records the id as deleted: the next run lists it on the server and removes its file.
   void markDeleted(const std::string& id);
   // The next run builds its client from the settings as saved then.

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sync/trusted_certificate.hpp"
+
 namespace brivane::sync {
 
 // What the sync dialog shows of the engine.
@@ -17,10 +19,15 @@ struct SyncState {
   // The server writes whatever the conditions a write carries: the dialog warns that two devices
   // syncing at once may overwrite each other's changes.
   bool serverIgnoresConditions = false;
+  // With an error: the certificate the server presented that no trusted authority vouches for.
+  std::optional<ServerCertificate> untrustedCertificate{};
   bool operator==(const SyncState&) const = default;
 };
 
-// {"status", "progress", "details", "error"?, "lastSync"?, "serverIgnoresConditions"?}
+// {"status", "progress", "details", "error"?, "lastSync"?, "serverIgnoresConditions"?,
+//  "certificate"?: {"server", "fingerprint"}}
 nlohmann::ordered_json toJson(const SyncState& state);
+// {"server", "fingerprint"}
+nlohmann::ordered_json toJson(const ServerCertificate& certificate);
 
 }  // namespace brivane::sync

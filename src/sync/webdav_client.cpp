@@ -6,6 +6,8 @@
 #include "common/json_text.hpp"
 #include "common/percent_encode.hpp"
 #include "sync/auth_header.hpp"
+#include "sync/sync_address.hpp"
+#include "sync/sync_error_text.hpp"
 
 namespace brivane::sync {
 namespace {
@@ -79,26 +81,37 @@ std::string asFolder(std::string url) {
 
 }  // namespace
 
-WebDavClient::WebDavClient(WebDavConfig config, HttpTimeLimits limits)
+WebDavClient::WebDavClient(WebDavConfig config, HttpTimeLimits limits,
+                           std::optional<ServerCertificate> trustedCertificate)
     : config_(std::move(config)),
       limits_(limits),
+      pinnedCertificate_(pinnedCertificateFor(trustedCertificate, config_.baseUrl)),
       rootPath_(withoutOneTrailingSlash(config_.baseUrl) + davPathFor(config_) + kFolderName),
       session_(std::make_shared<HttpSession>()) {}
 
 std::string WebDavClient::authHeader() const { return basicAuthHeader(config_.username, config_.password); }
 
 HttpResponse WebDavClient::send(const std::string& method, const std::string& url,
-                                std::vector<std::pair<std::string, std::string>> headers,
-                                std::optional<std::string> body) const {
+                                std::vector<std::pair<std::string, std::string>> headers, std::optional<std::string> body,
+                                const AnswerLimit& limit) const {
+  checkSyncAddress(config_.baseUrl);
   headers.insert(headers.begin(), {"Authorization", authHeader()});
-  return session_->send({method, url, std::move(headers), std::move(body), limits_});
+  HttpTimeLimits limits = limits_;
+  limits.total = limit.total;
+  return session_->send({.method = method,
+                         .url = url,
+                         .headers = std::move(headers),
+                         .body = std::move(body),
+                         .limits = limits,
+                         .maxAnswerBytes = limit.maxBytes,
+                         .pinnedCertificate = pinnedCertificate_});
 }
 
 std::string WebDavClient::urlOf(const std::string& path) const { return rootPath_ + encodedPath(path); }
 
 HttpResponse WebDavClient::requestUrl(const std::string& method, const std::string& url, const std::string& path,
                                       const RequestOptions& options) const {
-  HttpResponse response = send(method, url, options.headers, options.body);
+  HttpResponse response = send(method, url, options.headers, options.body, answerLimitFor(method, path));
   if (!accepts(options.expectStatus, response.status)) {
     throw WebDAVError(response.status, method, path, response.body);
   }
@@ -115,7 +128,7 @@ void WebDavClient::mkdir(const std::string& path) const {
 }
 
 void WebDavClient::mkdirRoot() const {
-  const HttpResponse response = send("MKCOL", asFolder(rootPath_), {}, std::nullopt);
+  const HttpResponse response = send("MKCOL", asFolder(rootPath_), {}, std::nullopt, kStatusLimit);
   if (!accepts({200, 201, 405}, response.status)) throw WebDAVError(response.status, "MKCOL", "/", "");
 }
 
@@ -177,21 +190,26 @@ std::vector<RemoteItem> WebDavClient::list(const std::string& path) const {
 }
 
 ConnectionTestResult connectionTestResultFor(long status) {
-  if (status == 401) return {false, "Identifiants incorrects"};
-  if (status == 403) return {false, "Accès refusé"};
+  if (status == 401) return {false, kPasswordRefusedText};
+  if (status == 403) return {false, kForbiddenText};
   if (status == 0) return {false, "Erreur CORS — vérifiez la configuration Nextcloud"};
   if (status == 200 || status == 207) return {true, std::nullopt};
+  if (status == 507) return {false, kServerFullText};
   return {false, "Erreur serveur (" + std::to_string(status) + ")"};
 }
 
 ConnectionTestResult WebDavClient::testConnection() const {
-  const std::string address = withoutOneTrailingSlash(config_.baseUrl) + nextcloudUserPath(config_.username);
+  const std::string address = withoutOneTrailingSlash(config_.baseUrl) + davPathFor(config_);
   try {
-    const HttpResponse response =
-        send("PROPFIND", address, {{"Content-Type", "application/xml"}, {"Depth", "0"}}, kConnectionTestBody);
+    const HttpResponse response = send("PROPFIND", address, {{"Content-Type", "application/xml"}, {"Depth", "0"}},
+                                       kConnectionTestBody, kStatusLimit);
     return connectionTestResultFor(response.status);
+  } catch (const HttpCertificateRefused& error) {
+    return {false, syncErrorText(std::current_exception()), offeredCertificate(config_.baseUrl, error.fingerprint())};
   } catch (const HttpTransportError&) {
-    return {false, "Impossible de joindre le serveur — vérifiez l'URL et la connexion"};
+    return {false, syncErrorText(std::current_exception())};
+  } catch (const SyncAddressRefused& error) {
+    return {false, error.what()};
   } catch (const CredentialsEncodingError& error) {
     return {false, std::string(CredentialsEncodingError::name) + ": " + error.what()};
   } catch (const std::exception& error) {

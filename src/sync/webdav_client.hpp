@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "common/http_client.hpp"
+#include "sync/answer_limits.hpp"
 #include "sync/multistatus.hpp"
+#include "sync/trusted_certificate.hpp"
 #include "sync/webdav_error.hpp"
 
 namespace brivane::sync {
@@ -25,6 +27,8 @@ struct WebDavConfig {
 struct ConnectionTestResult {
   bool ok = false;
   std::optional<std::string> error;  // when ok is false
+  // The certificate the server presented when no trusted authority vouches for it: offered for trust.
+  std::optional<ServerCertificate> untrustedCertificate{};
 };
 
 struct RequestOptions {
@@ -42,12 +46,19 @@ struct RequestOptions {
 // segment is percent-encoded on its way to the server, so a name may hold a space, "#" or "?".
 // Folders are addressed with a final "/", as every server accepts and some require.
 //
+// Nothing is sent to an address that would carry the password in clear or that holds user
+// information (SyncAddressRefused). Each answer is bounded by what it carries (answer_limits.hpp).
+// A trusted certificate is accepted from its own server only.
+//
 // Failures: WebDAVError when the server answers with a status the operation does not accept;
-// HttpTransportError when no answer comes; CredentialsEncodingError when the credentials
-// cannot be sent; the JSON or XML reader's error when an answer cannot be read.
+// HttpTransportError (or its kinds: too slow, too large, certificate refused) when no acceptable
+// answer comes; SyncAddressRefused and CredentialsEncodingError before anything is sent; the JSON
+// or XML reader's error when an answer cannot be read.
 class WebDavClient {
  public:
-  explicit WebDavClient(WebDavConfig config, HttpTimeLimits limits = {});
+  // limits: the connection and speed limits; the total time of each request is answer_limits'.
+  explicit WebDavClient(WebDavConfig config, HttpTimeLimits limits = {},
+                        std::optional<ServerCertificate> trustedCertificate = std::nullopt);
 
   const WebDavConfig& config() const { return config_; }
   // The absolute address of the program's folder on the server.
@@ -74,25 +85,27 @@ class WebDavClient {
   std::optional<HttpResponse> getFile(const std::string& path) const;
   void deleteFile(const std::string& path) const;  // the DELETE operation; 404 (already gone) is no failure
   std::vector<RemoteItem> list(const std::string& path) const;
-  // Checks the address and the credentials against the user's Nextcloud-style WebDAV root.
-  // Never fails: the outcome is in the result.
+  // Checks the address and the credentials against the user's WebDAV root, the folder that holds
+  // the program's folder: the address the runs use. Never fails: the outcome is in the result.
   ConnectionTestResult testConnection() const;
 
  private:
   HttpResponse send(const std::string& method, const std::string& url,
-                    std::vector<std::pair<std::string, std::string>> headers,
-                    std::optional<std::string> body) const;
+                    std::vector<std::pair<std::string, std::string>> headers, std::optional<std::string> body,
+                    const AnswerLimit& limit) const;
   HttpResponse requestUrl(const std::string& method, const std::string& url, const std::string& path,
                           const RequestOptions& options) const;
   std::string urlOf(const std::string& path) const;
 
   WebDavConfig config_;
   HttpTimeLimits limits_;
+  std::optional<std::string> pinnedCertificate_;
   std::string rootPath_;
   std::shared_ptr<HttpSession> session_;
 };
 
 // The connection test's verdict on an answer of the given status (0: an answer without one).
+// Its texts are the run's for the same refusals (sync_error_text.hpp).
 ConnectionTestResult connectionTestResultFor(long status);
 
 }  // namespace brivane::sync

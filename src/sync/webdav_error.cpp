@@ -1,28 +1,21 @@
 #include "sync/webdav_error.hpp"
 
-#include <glib.h>
-
-#include <memory>
+#include "sync/text_excerpt.hpp"
 
 namespace brivane::sync {
 namespace {
 
-std::string validUtf8(std::string_view bytes) {
-  const std::unique_ptr<gchar, decltype(&g_free)> text(
-      g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())), &g_free);
-  return text.get();
-}
-
-std::string messageOf(long status, const std::string& method, const std::string& path, std::string_view body) {
-  return "WebDAV " + method + " " + path + " → " + std::to_string(status) + ": " + validUtf8(body);
+std::string messageOf(long status, const std::string& method, const std::string& path, const std::string& excerpt) {
+  return "WebDAV " + method + " " + path + " → " + std::to_string(status) + ": " + excerpt;
 }
 
 }  // namespace
 
 WebDAVError::WebDAVError(long status, std::string method, std::string path, std::string_view body)
-    : std::runtime_error(messageOf(status, method, path, body)),
+    : std::runtime_error(messageOf(status, method, path, textExcerpt(body, kExcerptCharacters))),
       status_(status),
       method_(std::move(method)),
-      path_(std::move(path)) {}
+      path_(std::move(path)),
+      excerpt_(textExcerpt(body, kExcerptCharacters)) {}
 
 }  // namespace brivane::sync

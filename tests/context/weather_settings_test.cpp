@@ -63,10 +63,10 @@ TEST_F(WeatherSettingsFile, AnUnreadableFileIsNamedWithoutItsContentsAndSkipped)
 
 TEST(WeatherServiceAddress, TheKeyGoesOverHttpsOrToThisMachineOnly) {
   for (const char* allowed : {"https://api.openweathermap.org", "HTTPS://api.example:8443", "http://127.0.0.1:5181",
-                              "http://localhost:80", "http://[::1]:9000"}) {
+                              "http://localhost:80", "http://[::1]:9000", "http://cloud.localhost:8080"}) {
     EXPECT_EQ(insecureServiceAddress(allowed), std::nullopt) << allowed;
   }
-  for (const char* refused : {"http://api.openweathermap.org", "http://127.0.0.1.example", "ftp://127.0.0.1",
+  for (const char* refused : {"http://api.openweathermap.org", "http://127.0.0.1.example", "http://localhost.example", "ftp://127.0.0.1",
                               "https://user:pass@api.example", "", "not an address"}) {
     EXPECT_NE(insecureServiceAddress(refused), std::nullopt) << refused;
   }

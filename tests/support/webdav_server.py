@@ -3,7 +3,7 @@
 
 Usage: webdav_server.py [--user NAME:PASSWORD]... [--locked NAME:PASSWORD]...
                         [--deny PATH]... [--deny-listing PATH]... [--full PATH]... [--moved PATH]...
-                        [--tls]
+                        [--tls] [--tls-files CERTIFICATE KEY]
 
 Everything lives in a fresh temporary folder: Apache's configuration, its logs, one password
 file and one data folder per user. Each user's folder is served, with Basic authentication for
@@ -14,7 +14,8 @@ with 403, every --deny-listing PATH refuses PROPFIND alone with 403, every --ful
 quota is used up, and every --moved PATH redirects (302) to /elsewhere on the same server.
 A --locked user has a password but their folder is refused with 403, as a suspended account.
 The folders of unknown users answer 404. With --tls the server speaks HTTPS only, with a
-self-signed certificate that no client trusts.
+self-signed certificate that no client trusts; with --tls-files it speaks HTTPS with the given
+certificate and key (PEM files), so that several servers can present one certificate.
 
 User names and passwords may hold any character: Basic credentials are compared as UTF-8
 bytes, as Nextcloud and ownCloud compare them and the Brivane client sends them. Connections
@@ -72,7 +73,9 @@ def parse_arguments():
     parser.add_argument("--full", action="append", default=[], metavar="PATH")
     parser.add_argument("--moved", action="append", default=[], metavar="PATH")
     parser.add_argument("--tls", action="store_true")
+    parser.add_argument("--tls-files", nargs=2, metavar=("CERTIFICATE", "KEY"))
     arguments = parser.parse_args()
+    arguments.tls = arguments.tls or arguments.tls_files is not None
     arguments.users = (parse_users(parser, arguments.user or ["brivane:brivane-password"], False)
                        + parse_users(parser, arguments.locked, True))
     return arguments
@@ -119,11 +122,14 @@ def user_section(index, user, folder, password_file, arguments, scheme, port):
     return lines
 
 
-def tls_lines(root):
-    certificate, key = root + "/tls/certificate.pem", root + "/tls/key.pem"
-    subprocess.run([OPENSSL, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                    "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
-                    "-keyout", key, "-out", certificate], check=True, capture_output=True)
+def tls_lines(root, files):
+    if files:
+        certificate, key = (os.path.abspath(path) for path in files)
+    else:
+        certificate, key = root + "/tls/certificate.pem", root + "/tls/key.pem"
+        subprocess.run([OPENSSL, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-keyout", key, "-out", certificate], check=True, capture_output=True)
     return [f"LoadModule ssl_module {MODULES}/mod_ssl.so", "SSLEngine on",
             f"SSLCertificateFile {quoted(certificate)}", f"SSLCertificateKeyFile {quoted(key)}"]
 
@@ -146,7 +152,7 @@ def write_configuration(root, port, arguments):
     ]
     lines += [f"LoadModule {name}_module {MODULES}/mod_{name}.so" for name in MODULE_NAMES]
     if arguments.tls:
-        lines += tls_lines(root)
+        lines += tls_lines(root, arguments.tls_files)
     if as_root:
         lines += [f"User {WORKER_USER}", f"Group {WORKER_USER}"]
     lines += [

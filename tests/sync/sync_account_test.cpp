@@ -113,5 +113,32 @@ TEST_F(SyncAccountTest, AnAccountSavedBeforeTheSettingsRecordExistsIsSavedWhole)
   EXPECT_EQ(services_->journal.getSettings().syncProvider, "nextcloud");
 }
 
+TEST_F(SyncAccountTest, AnAddressThatWouldExposeThePasswordIsRefusedAndNothingIsStored) {
+  restart();
+  const nlohmann::json saved{
+      {"provider", "nextcloud"}, {"url", "https://cloud.example.com"}, {"username", "jean"}, {"password", kPassword}};
+  ASSERT_EQ(call("PUT", "/api/sync/account", saved.dump()).status, 204);
+  const std::string before = call("GET", "/api/sync/account").body;
+
+  const std::pair<std::string, std::string> refused[] = {
+      {"http://cloud.example.com", "Adresse refusée : le mot de passe y circulerait en clair."},
+      {"https://alice:" + kPassword + "@cloud.example.com", "Adresse refusée : elle contient un nom d’utilisateur"},
+  };
+  for (const auto& [url, refusal] : refused) {
+    nlohmann::json account = saved;
+    account["url"] = url;
+    account["password"] = "autre";
+    const api::Response response = call("PUT", "/api/sync/account", account.dump());
+    EXPECT_EQ(response.status, 400) << url;
+    EXPECT_EQ(nlohmann::json::parse(response.body)["error"].get<std::string>().rfind(refusal, 0), 0u) << response.body;
+    EXPECT_EQ(call("GET", "/api/sync/account").body, before) << url;
+  }
+  EXPECT_EQ(bytesUnder(dir_.path()).find("alice:"), std::string::npos);
+
+  nlohmann::json local = saved;
+  local["url"] = "http://127.0.0.1:8080";
+  EXPECT_EQ(call("PUT", "/api/sync/account", local.dump()).status, 204);
+}
+
 }  // namespace
 }  // namespace brivane::sync

@@ -9,6 +9,8 @@
 #include "api/routes.hpp"
 #include "common/json_text.hpp"
 #include "store/record_json.hpp"
+#include "support/test_certificate.hpp"
+#include "sync/sync_error_text.hpp"
 #include "sync_fixture.hpp"
 
 namespace brivane::sync {
@@ -134,7 +136,7 @@ TEST_F(SyncEngineTest, ARefusedPasswordFailsAtTheFirstFolderCreation) {
   device.write("a1", "Lundi", "Il pleut.");
   const SyncState state = device.sync();
   EXPECT_EQ(state.status, "error");
-  EXPECT_EQ(state.error, "Erreur WebDAV 401: WebDAV MKCOL / → 401: ");
+  EXPECT_EQ(state.error, kPasswordRefusedText);
   EXPECT_EQ(state.details, "Initialisation de la structure…");
   EXPECT_EQ(state.progress, 0);
   EXPECT_FALSE(state.lastSync);
@@ -148,8 +150,7 @@ TEST_F(SyncEngineTest, AFullServerStopsTheRunAndKeepsWhatWasUploaded) {
   const SyncState state = device.sync();
   EXPECT_EQ(state.status, "error");
   ASSERT_TRUE(state.error);
-  EXPECT_EQ(state.error->rfind("Erreur WebDAV 507: WebDAV PUT /entries/plein.json → 507: ", 0), 0u) << *state.error;
-  EXPECT_NE(state.error->find("Quota exceeded"), std::string::npos);
+  EXPECT_EQ(state.error, kServerFullText);
   EXPECT_EQ(state.details, "Upload des entrées (1/2)…");
   EXPECT_TRUE(admin().getBlob("/entries/a1.json"));
 }
@@ -288,6 +289,81 @@ TEST_F(SyncEngineTest, ThePageStartsAndFollowsARunThroughTheApi) {
   const nlohmann::json ids = nlohmann::json::parse(router.handle(positions).body)["ids"];
   EXPECT_NE(std::find(ids.begin(), ids.end(), "venue"), ids.end());
   EXPECT_EQ(call("POST", "/api/sync/reset-client").status, 204);
+
+  const std::string fingerprint =
+      "AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89";
+  for (const auto& [server, print] : {std::pair<std::string, std::string>{"https://cloud.example", "AB:CD"},
+                                      {"https://cloud.example", "ab" + fingerprint.substr(2)},
+                                      {"", fingerprint}}) {
+    EXPECT_EQ(call("POST", "/api/sync/trusted-certificate", nlohmann::json{{"server", server}, {"fingerprint", print}}.dump()).status,
+              400)
+        << server << " " << print;
+  }
+  EXPECT_EQ(call("POST", "/api/sync/trusted-certificate",
+                 nlohmann::json{{"server", "https://Cloud.example"}, {"fingerprint", fingerprint}}.dump())
+                .status,
+            204);
+  EXPECT_EQ(readTrustedCertificate(services.journal), (ServerCertificate{"https://cloud.example:443", fingerprint}));
+}
+
+// A run against a server that trickles, floods or answers with a huge error page ends with a
+// named error, and the engine is free: the next run, against a good server, completes.
+TEST_F(SyncEngineTest, AHostileServerEndsTheRunWithANamedErrorAndTheNextRunCompletes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"trickle", kTooSlowText},
+      {"endless", "Le serveur a envoyé une réponse trop volumineuse (plus de 1 Mo)"},
+      {"refusal", "Le serveur a refusé la demande (erreur 500 sur MKCOL /)"},
+  };
+  for (const auto& [mode, text] : cases) {
+    SCOPED_TRACE(mode);
+    const test_support::ScriptServer hostile("hostile_http_server.py", {mode});
+    SyncEngineOptions options;
+    options.limits.slowFor = 1s;
+    Device device(hostile.baseUrl(), kAlice, options);
+    device.write("a1", "Lundi", "Il pleut.");
+
+    const SyncState failed = device.sync();
+    EXPECT_EQ(failed.status, "error");
+    ASSERT_TRUE(failed.error);
+    EXPECT_EQ(failed.error->rfind(text, 0), 0u) << *failed.error;
+    EXPECT_LT(failed.error->size(), 1000u);
+
+    saveSyncAccount(device.journal(), CredentialStore(),
+                    {.provider = "nextcloud", .url = baseUrl(), .username = kAlice.name, .password = kAlice.password});
+    device.engine().resetClient();
+    EXPECT_EQ(device.sync().status, "success");
+    EXPECT_TRUE(admin().getBlob("/entries/a1.json"));
+  }
+}
+
+// A self-hosted server with its own certificate: refused and named by its fingerprint until the
+// person trusts it, then synced with.
+TEST(SyncOwnCertificate, IsUsedOnceTrusted) {
+  const testing::TempDir dir;
+  const test_support::TestCertificate own = test_support::makeTestCertificate(dir.path(), "own", "IP:127.0.0.1");
+  const test_support::WebDavTestServer server(
+      {"--tls-files", own.certificate.string(), own.key.string(), "--user", kAlice.name + ":" + kAlice.password});
+  Device device(server.baseUrl(), kAlice);
+  device.write("a1", "Lundi", "Il pleut.");
+  const WebDavConfig typed{server.baseUrl(), kAlice.name, kAlice.password, std::nullopt};
+
+  const SyncState refused = device.sync();
+  EXPECT_EQ(refused.status, "error");
+  EXPECT_EQ(refused.error, untrustedCertificateText(own.fingerprint));
+  ASSERT_TRUE(refused.untrustedCertificate);
+  EXPECT_EQ(refused.untrustedCertificate->fingerprint, own.fingerprint);
+  EXPECT_EQ(toJson(refused)["certificate"]["fingerprint"], own.fingerprint);
+  EXPECT_FALSE(device.engine().testConnection(typed).ok);
+
+  device.engine().trustCertificate(*refused.untrustedCertificate);
+  EXPECT_TRUE(device.engine().testConnection(typed).ok);
+  const SyncState synced = device.sync();
+  EXPECT_EQ(synced.status, "success") << synced.error.value_or("");
+  EXPECT_EQ(synced.untrustedCertificate, std::nullopt);
+
+  // Kept with the sync settings: a new process trusts it too.
+  Device restarted(device.dataDir());
+  EXPECT_EQ(restarted.sync().status, "success");
 }
 
 TEST(SyncListingRefused, FailsTheRunAndUploadsNothing) {
@@ -298,7 +374,7 @@ TEST(SyncListingRefused, FailsTheRunAndUploadsNothing) {
   const SyncState state = device.sync();
   EXPECT_EQ(state.status, "error");
   ASSERT_TRUE(state.error);
-  EXPECT_EQ(state.error->rfind("Erreur WebDAV 403: WebDAV PROPFIND /entries → 403: ", 0), 0u) << *state.error;
+  EXPECT_EQ(state.error, kForbiddenText);
   EXPECT_EQ(state.details, "Upload des entrées (0/1)…");
   const WebDavClient client({server.baseUrl(), kAlice.name, kAlice.password, std::nullopt});
   EXPECT_FALSE(client.getBlob("/entries/a1.json"));

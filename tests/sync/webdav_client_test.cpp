@@ -204,7 +204,7 @@ TEST_F(WebDavClientTest, WrongPasswordFailsWith401AtTheFirstFolder) {
   EXPECT_EQ(std::string(get.what()).rfind("WebDAV GET /_metadata.json → 401: <!DOCTYPE", 0), 0u) << get.what();
 }
 
-TEST_F(WebDavClientTest, RefusedFolderFailsWith403AndTheWholeAnswer) {
+TEST_F(WebDavClientTest, RefusedFolderFailsWith403AndAnExcerptOfTheAnswer) {
   const WebDavClient client = clientFor(kJean);
   client.ensureStructure();
 
@@ -215,7 +215,9 @@ TEST_F(WebDavClientTest, RefusedFolderFailsWith403AndTheWholeAnswer) {
 
   const std::string put = webdavErrorOf([&] { client.putJSON("/denied/x.json", {{"id", "x"}}); }).what();
   EXPECT_EQ(put.rfind("WebDAV PUT /denied/x.json → 403: <!DOCTYPE HTML", 0), 0u) << put;
-  EXPECT_TRUE(put.ends_with("</body></html>\n")) << put;
+  // Apache's page is longer than an excerpt: its white space made single spaces, cut with "…".
+  EXPECT_NE(put.find("<html><head> <title>403 Forbidden</title>"), std::string::npos) << put;
+  EXPECT_TRUE(put.ends_with("…")) << put;
 }
 
 TEST_F(WebDavClientTest, RefusedPutCarriesTheAnswerTextWhole) {

@@ -107,7 +107,7 @@ TEST(WebDavWire, ARefusalKeepsItsBodyAsUtf8Text) {
 
 TEST(WebDavWire, AServerThatStallsEndsTheRequest) {
   const CaptureHttpServer silent(std::nullopt);  // accepts the connection, never answers
-  const WebDavClient client = clientOf(silent, {.connect = std::chrono::seconds(5), .stall = std::chrono::seconds(1)});
+  const WebDavClient client = clientOf(silent, {.connect = std::chrono::seconds(5), .slowFor = std::chrono::seconds(1)});
 
   EXPECT_THROW(client.getJSON("/_metadata.json"), HttpTransportError);
 }
@@ -117,7 +117,7 @@ TEST(WebDavWire, AnAddressWithoutSchemeIsReachedOnlyOverTls) {
   const std::string address = plain.baseUrl().substr(std::string("http://").size());
   // The TLS handshake that the plain server never answers counts towards the connect limit.
   const WebDavClient client({address, "Jose", "secret", std::nullopt},
-                            {.connect = std::chrono::seconds(1), .stall = std::chrono::seconds(1)});
+                            {.connect = std::chrono::seconds(1), .slowFor = std::chrono::seconds(1)});
 
   EXPECT_THROW(client.mkdirRoot(), HttpTransportError);
   EXPECT_TRUE(plain.requests().empty());  // no request, and so no credentials, in the clear

@@ -174,7 +174,7 @@ describe('sync dialog', () => {
 
     await field(page, 'Mot de passe').fill('pas-le-bon');
     await action(page, 'Tester').click();
-    await expect.poll(() => result.textContent()).toBe('❌ Identifiants incorrects');
+    await expect.poll(() => result.textContent()).toMatch(/^❌ Identifiants incorrects : le serveur a refusé le nom d’utilisateur ou le mot de passe\. Vérifiez-les/);
 
     // A port on which nothing listens: the server we just stopped.
     const gone = await startWebDavServer([lea]);
@@ -184,6 +184,42 @@ describe('sync dialog', () => {
     await expect.poll(() => result.textContent()).toBe("❌ Impossible de joindre le serveur — vérifiez l'URL et la connexion");
     expect(await dialog(page).textContent()).not.toContain('CORS');
     // Testing saves nothing.
+    expect((await settingsOf(server)).syncConfig).toBeUndefined();
+  });
+
+  test('a server with its own certificate: refused with its fingerprint until trusted; another server’s is still refused', async () => {
+    const own = await startWebDavServer([lea], { tls: true });
+    const other = await startWebDavServer([lea], { tls: true });
+    try {
+      const { page } = await openWorkspace(browser, server);
+      await openSyncDialog(page);
+      const result = dialog(page).locator('.sync-dialog__result');
+      await fillAccount(page, { ...account(), url: own.baseUrl });
+      await action(page, 'Tester').click();
+      await expect.poll(() => result.textContent()).toMatch(
+        /^❌ Certificat du serveur non reconnu : aucune autorité de confiance ne le garantit\. Son empreinte SHA-256 est ([0-9A-F]{2}:){31}[0-9A-F]{2}\. /,
+      );
+
+      await dialog(page).getByRole('button', { name: 'Faire confiance à ce certificat' }).click();
+      await expect.poll(() => result.textContent()).toBe('✅ Connexion réussie');
+
+      await field(page, 'URL du serveur').fill(other.baseUrl);
+      await action(page, 'Tester').click();
+      await expect.poll(() => result.textContent()).toMatch(/^❌ Certificat du serveur non reconnu/);
+    } finally {
+      await own.stop();
+      await other.stop();
+    }
+  });
+
+  test('an address that would carry the password in clear is refused at the save, and nothing is stored', async () => {
+    const { page } = await openWorkspace(browser, server);
+    await openSyncDialog(page);
+    await fillAccount(page, { ...account(), url: 'http://cloud.exemple.fr' });
+    await action(page, 'Enregistrer').click();
+    await expect
+      .poll(() => dialog(page).locator('.sync-dialog__result').textContent())
+      .toMatch(/^❌ Adresse refusée : le mot de passe y circulerait en clair\. Utilisez l’adresse en https:\/\//);
     expect((await settingsOf(server)).syncConfig).toBeUndefined();
   });
 
@@ -238,7 +274,7 @@ describe('sync dialog', () => {
     await action(page, '🔄 Sync').click();
     const error = dialog(page).locator('.sync-dialog__error');
     await error.waitFor();
-    expect(await error.textContent()).toMatch(/^Erreur WebDAV 401: WebDAV MKCOL .* → 401/);
+    expect(await error.textContent()).toMatch(/^Identifiants incorrects : le serveur a refusé le nom d’utilisateur ou le mot de passe\./);
     expect(await runStatus(page).getByText('Initialisation de la structure…', { exact: true }).isVisible()).toBe(true);
     expect(await runStatus(page).textContent()).not.toContain('%');
     expect(await dialog(page).locator('.sync-dialog__track').count()).toBe(0);

@@ -11,8 +11,12 @@ export interface WebDavServer {
   stop(): Promise<void>;
 }
 
-export async function startWebDavServer(users: Array<{ name: string; password: string }>): Promise<WebDavServer> {
-  const args = users.flatMap(({ name, password }) => ['--user', `${name}:${password}`]);
+/** With `tls`, the server speaks HTTPS with a certificate of its own that no authority vouches for. */
+export async function startWebDavServer(
+  users: Array<{ name: string; password: string }>,
+  { tls = false }: { tls?: boolean } = {},
+): Promise<WebDavServer> {
+  const args = [...users.flatMap(({ name, password }) => ['--user', `${name}:${password}`]), ...(tls ? ['--tls'] : [])];
   const child = spawn(join(repoRoot, 'tests/support/webdav_server.py'), args, { stdio: ['pipe', 'pipe', 'inherit'] });
   const baseUrl = await new Promise<string>((resolveLine, reject) => {
     createInterface({ input: child.stdout! }).once('line', (line) => resolveLine(line.trim()));

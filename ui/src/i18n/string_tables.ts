@@ -80,6 +80,7 @@ const fr: StringTable = {
     nextcloud: 'Nextcloud (WebDAV)',
     gdrive: 'Google Drive',
     onedrive: 'OneDrive',
+    trustCertificate: 'Faire confiance à ce certificat',
   },
   common: {
     save: 'Enregistrer',
@@ -169,6 +170,7 @@ const en: StringTable = {
     nextcloud: 'Nextcloud (WebDAV)',
     gdrive: 'Google Drive',
     onedrive: 'OneDrive',
+    trustCertificate: 'Trust this certificate',
   },
   common: {
     save: 'Save',

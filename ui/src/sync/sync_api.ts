@@ -5,6 +5,14 @@ import type { JobStatus } from '../api/jobs';
 
 export type SyncStatus = 'idle' | 'syncing' | 'success' | 'error';
 
+/** A server's certificate that no trusted authority vouches for, offered for trust. */
+export interface ServerCertificate {
+  /** "https://host:port" */
+  server: string;
+  /** SHA-256, "AB:CD:…" */
+  fingerprint: string;
+}
+
 /** The engine's observable state. `lastSync` is kept by the core across runs and restarts. */
 export interface SyncState {
   status: SyncStatus;
@@ -14,6 +22,8 @@ export interface SyncState {
   lastSync?: number;
   /** The server writes whatever the conditions: two devices syncing at once may overwrite each other. */
   serverIgnoresConditions?: boolean;
+  /** With an error: the certificate the server presented, which the person may trust. */
+  certificate?: ServerCertificate;
 }
 
 export type SyncProviderId = 'nextcloud' | 'owncloud';
@@ -33,6 +43,7 @@ export type SyncAccountFields = Omit<SyncAccount, 'configured'>;
 export interface ConnectionTestResult {
   ok: boolean;
   error?: string;
+  certificate?: ServerCertificate;
 }
 
 export const getSyncState = () => apiJson<SyncState>('GET', '/api/sync/state');
@@ -52,3 +63,7 @@ export const getSyncAccount = () => apiJson<SyncAccount>('GET', '/api/sync/accou
 
 /** Saves the account (password into the keyring); the engine's next run uses it. */
 export const saveSyncAccount = (account: SyncAccountFields) => apiJson<void>('PUT', '/api/sync/account', account);
+
+/** Trusts that certificate for its server only, instead of any trusted before. */
+export const trustServerCertificate = (certificate: ServerCertificate) =>
+  apiJson<void>('POST', '/api/sync/trusted-certificate', certificate);

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { I18nProvider } from '../i18n/i18n_provider';
 import { onJournalChanged } from '../workspace/journal_changed';
-import type { SyncAccount, SyncState } from './sync_api';
+import type { ConnectionTestResult, SyncAccount, SyncState } from './sync_api';
 import { SyncDialog } from './sync_dialog';
 import { SyncStateFollower, syncStatePollInterval } from './sync_state_follower';
 
@@ -15,7 +15,9 @@ interface FakeCore {
   /** The answers to GET /api/sync/state, one per read; the last one stays. */
   states: SyncState[];
   account: SyncAccount;
-  testAnswer: { ok: boolean; error?: string };
+  testAnswer: ConnectionTestResult;
+  /** The test's answer once a certificate has been trusted. */
+  testAnswerOnceTrusted?: ConnectionTestResult;
   /** An error text makes the account's save fail with 503. */
   saveRefusal?: string;
   /**
@@ -47,6 +49,10 @@ function fakeCore(fields: Partial<FakeCore> = {}): FakeCore {
       if (route === 'GET /api/sync/account') return json(core.account);
       if (route === 'POST /api/sync/test') return json(core.testAnswer);
       if (route === 'POST /api/sync') return json({ jobId: '3' }, 202);
+      if (route === 'POST /api/sync/trusted-certificate') {
+        if (core.testAnswerOnceTrusted) core.testAnswer = core.testAnswerOnceTrusted;
+        return new Response(null, { status: 204 });
+      }
       if (route === 'PUT /api/sync/account') {
         return core.saveRefusal ? json({ error: core.saveRefusal }, 503) : new Response(null, { status: 204 });
       }
@@ -146,6 +152,39 @@ describe('SyncDialog', () => {
     fireEvent.click(button('☁️ Nextcloud'));
     expect(pressedProviders()).toEqual(['☁️ Nextcloud']);
     expect(screen.getByText('Ex : https://nextcloud.exemple.fr')).toBeTruthy();
+  });
+
+  test('a refused certificate offers its trust, which pins it and tests again', async () => {
+    const certificate = { server: 'https://cloud.exemple.fr:443', fingerprint: 'AB:CD:EF' };
+    const refusal = 'Certificat du serveur non reconnu : … Son empreinte SHA-256 est AB:CD:EF. …';
+    const core = fakeCore({
+      account: savedAccount,
+      testAnswer: { ok: false, error: refusal, certificate },
+      testAnswerOnceTrusted: { ok: true },
+    });
+    openDialog();
+    await settle();
+    fireEvent.click(button('Tester'));
+    await settle();
+    expect(screen.getByRole('status').textContent).toBe(`❌ ${refusal}`);
+
+    fireEvent.click(button('Faire confiance à ce certificat'));
+    await settle();
+    expect(core.requests).toContain(`POST /api/sync/trusted-certificate ${JSON.stringify(certificate)}`);
+    expect(screen.getByRole('status').textContent).toBe('✅ Connexion réussie');
+    expect(screen.queryByRole('button', { name: 'Faire confiance à ce certificat' })).toBeNull();
+  });
+
+  test('a run stopped by a refused certificate offers its trust, then runs again', async () => {
+    const certificate = { server: 'https://cloud.exemple.fr:443', fingerprint: 'AB:CD:EF' };
+    const failed: SyncState = { status: 'error', progress: 0, details: 'Connexion…', error: 'Certificat…', certificate };
+    const core = fakeCore({ account: savedAccount, states: [failed] });
+    openDialog();
+    await settle();
+    fireEvent.click(button('Faire confiance à ce certificat'));
+    await settle();
+    expect(core.requests).toContain(`POST /api/sync/trusted-certificate ${JSON.stringify(certificate)}`);
+    expect(core.requests).toContain('POST /api/sync');
   });
 
   test('an account saved without a provider fills the fields and marks no provider', async () => {

@@ -6,7 +6,9 @@ import {
   getSyncAccount,
   saveSyncAccount,
   testSyncConnection,
+  trustServerCertificate,
   type ConnectionTestResult,
+  type ServerCertificate,
   type SyncProviderId,
   type SyncState,
 } from './sync_api';
@@ -40,7 +42,17 @@ function ResultBox({ ok, text }: { ok: boolean; text: string }) {
   );
 }
 
-function RunStatus({ state }: { state: SyncState }) {
+/** The choice offered under a refusal of the server's certificate, whose fingerprint the refusal's text gives. */
+function TrustCertificateButton({ certificate, onTrust }: { certificate: ServerCertificate; onTrust: (certificate: ServerCertificate) => void }) {
+  const { t } = useI18n();
+  return (
+    <button type="button" class="sync-dialog__trust" onClick={() => onTrust(certificate)}>
+      {t('sync.trustCertificate')}
+    </button>
+  );
+}
+
+function RunStatus({ state, onTrust }: { state: SyncState; onTrust: (certificate: ServerCertificate) => void }) {
   return (
     <div class="sync-dialog__run" role="status">
       <div class="sync-dialog__run-line">
@@ -53,6 +65,7 @@ function RunStatus({ state }: { state: SyncState }) {
         </div>
       )}
       {state.status === 'error' && state.error && <p class="sync-dialog__error">{state.error}</p>}
+      {state.status === 'error' && state.certificate && <TrustCertificateButton certificate={state.certificate} onTrust={onTrust} />}
     </div>
   );
 }
@@ -132,6 +145,18 @@ export function SyncDialog({ onClose, follower }: SyncDialogProps) {
     savedTimers.current.push(window.setTimeout(() => setSaved(false), savedMarkDuration));
   };
 
+  /** Trusts the certificate, then tries again what it stopped: the test, or the run. */
+  const trust = async (certificate: ServerCertificate, retry: () => Promise<void>) => {
+    setSaveError(undefined);
+    try {
+      await trustServerCertificate(certificate);
+    } catch (error) {
+      setSaveError(failureText(error));
+      return;
+    }
+    await retry();
+  };
+
   const sync = async () => {
     setStarting(true);
     try {
@@ -188,9 +213,14 @@ export function SyncDialog({ onClose, follower }: SyncDialogProps) {
         </div>
 
         {testResult && <ResultBox ok={testResult.ok} text={testResult.ok ? 'Connexion réussie' : testResult.error ?? ''} />}
+        {testResult?.certificate && (
+          <TrustCertificateButton certificate={testResult.certificate} onTrust={(certificate) => void trust(certificate, test)} />
+        )}
         {saveError && <ResultBox ok={false} text={saveError} />}
 
-        {syncState && syncState.status !== 'idle' && <RunStatus state={syncState} />}
+        {syncState && syncState.status !== 'idle' && (
+          <RunStatus state={syncState} onTrust={(certificate) => void trust(certificate, sync)} />
+        )}
         {syncState?.serverIgnoresConditions && (
           <p class="sync-dialog__warning" role="alert">
             ⚠️ {t('sync.serverIgnoresConditions')}
