@@ -106,6 +106,11 @@ export class WebDriverSession {
     await this.command('POST', `/element/${element}/value`, { text });
   }
 
+  /** Clicks the element as the user does (a pointer's press and release over it). */
+  async clickElement(element: string): Promise<void> {
+    await this.command('POST', `/element/${element}/click`, {});
+  }
+
   delete(): Promise<unknown> {
     return call('DELETE', `${this.base}/session/${this.id}`);
   }
