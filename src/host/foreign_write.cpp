@@ -9,7 +9,7 @@ bool isReadMethod(std::string_view method) { return method == "GET" || method ==
 bool isForeignWrite(const api::Request& request) {
   if (!api::isApiPath(request.path) || isReadMethod(request.method)) return false;
   const auto origin = request.headers.find("origin");
-  return origin == request.headers.end() || origin->second != kAppOrigin;
+  return origin != request.headers.end() && origin->second != kAppOrigin;
 }
 
 }  // namespace brivane::host

@@ -154,7 +154,8 @@ void SchemeHandler::install(WebKitWebContext* context) {
           return;
         }
         if (isForeignWrite(job->in)) {
-          job->out = api::Response::error(403, "refused: changes to the journal come only from " + std::string(kAppOrigin));
+          job->out = api::Response::error(403, "refused: changes to the journal come only from " + std::string(kAppOrigin) +
+                                                   ", not from \"" + job->in.headers.at("origin") + "\"");
           finishOnMainThread(job.release());
           return;
         }

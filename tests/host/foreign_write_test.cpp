@@ -21,7 +21,8 @@ TEST(ForeignWrite, OnlyTheInterfaceItselfChangesTheJournal) {
       {"PATCH", "/api/store/settings", "https://journal.example", true},
       {"POST", "/api/sync", "brivane://app.example", true},
       {"DELETE", "/api/store/entries/e1", "brivane://App", true},
-      {"PUT", "/api/store/entries/e1", none, true},
+      {"PUT", "/api/store/entries/e1", none, false},  // the page's own, as WebKit sends it
+      {"PUT", "/api/store/entries/e1", "", true},
       {"GET", "/api/store/export", "null", false},  // reads: another origin cannot see the answer
       {"HEAD", "/api/store/export", none, false},
       {"POST", "/index.html", "null", false},  // the interface's files change nothing

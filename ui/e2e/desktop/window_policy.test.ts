@@ -45,6 +45,33 @@ describe('the page’s content policy in the window', () => {
     expect(outcome).toEqual({ evaluated: false, inline: false });
   });
 
+  it('a frame of another origin inside the view changes nothing, even with a request the engine sends unasked', async () => {
+    // A sandboxed frame has an origin of its own ("null"); a POST of raw bytes needs no preflight,
+    // so it reaches the core whatever the frame may read of the answer.
+    const picture = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
+    await app.session.execute(`
+      const entry = { id: 'target', title: 'Cible', content: '', dateCreated: 1, dateModified: 1, tags: [], photoIds: [] };
+      await fetch('/api/store/entries/target', { method: 'PUT', body: JSON.stringify(entry) });
+      const frame = document.createElement('iframe');
+      frame.id = 'foreign';
+      frame.sandbox = 'allow-scripts';
+      frame.srcdoc = '<p>Un cadre</p>';
+      const loaded = new Promise((resolve) => (frame.onload = resolve));
+      document.body.append(frame);
+      await loaded;`);
+    await app.session.switchToFrame(await app.session.findElement('#foreign'));
+    const frameOrigin = await app.session.execute<string>(`
+      const [picture] = args;
+      const bytes = Uint8Array.from(atob(picture), (c) => c.charCodeAt(0));
+      await fetch('brivane://app/api/store/entries/target/photos?filename=a.png&mediaType=image%2Fpng', { method: 'POST', body: bytes })
+        .catch(() => {});
+      return self.origin;`, picture);
+    await app.session.switchToFrame(null);
+    expect(frameOrigin).toBe('null');
+    const photos = await app.session.execute<unknown[]>(`return (await fetch('/api/store/entries/target/photos')).json();`);
+    expect(photos).toEqual([]);
+  });
+
   it('loads no data: frame, and a write that does not come from the interface changes nothing', async () => {
     const entry = { id: 'framed', title: 'Importée par un cadre', content: '', dateCreated: 1, dateModified: 1, tags: [], photoIds: [] };
     const outcome = await app.session.execute<{ frame: string; stored: unknown }>(`${recordRefusals}
