@@ -34,7 +34,9 @@ std::optional<std::string_view> cookieValue(std::string_view header, std::string
     const std::size_t end = header.find(';');
     const std::string_view pair = trimmed(header.substr(0, end));
     const std::size_t equals = pair.find('=');
-    if (equals != std::string_view::npos && trimmed(pair.substr(0, equals)) == name) return trimmed(pair.substr(equals + 1));
+    if (equals != std::string_view::npos && trimmed(pair.substr(0, equals)) == name) {
+      return trimmed(pair.substr(equals + 1));
+    }
     if (end == std::string_view::npos) break;
     header.remove_prefix(end + 1);
   }

@@ -1,7 +1,7 @@
 // The application's process entry. It reads no command-line arguments; its only environment
 // variables are BRIVANE_WEATHER_*, which point the weather lookups elsewhere (tests, packagers).
-#include "host/app_window.hpp"
 #include "common/private_files.hpp"
+#include "host/app_window.hpp"
 #include "host/run_host.hpp"
 
 int main() {

@@ -50,8 +50,9 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
   // A new window is never opened, and the view never leaves the application. Only a link the
   // person clicked goes to the system: a script (or a frame) cannot start programs by itself.
   webkit_policy_decision_ignore(decision);
-  const bool clickedByUser = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
-                             webkit_navigation_action_is_user_gesture(action);
+  const bool clickedByUser =
+      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+      webkit_navigation_action_is_user_gesture(action);
   if (clickedByUser && opensWithSystem(target)) {
     g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
   }

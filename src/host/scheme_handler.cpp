@@ -154,8 +154,9 @@ void SchemeHandler::install(WebKitWebContext* context) {
           return;
         }
         if (isForeignWrite(job->in)) {
-          job->out = api::Response::error(403, "refused: changes to the journal come only from " + std::string(kAppOrigin) +
-                                                   ", not from \"" + job->in.headers.at("origin") + "\"");
+          job->out = api::Response::error(403, "refused: changes to the journal come only from " +
+                                                   std::string(kAppOrigin) + ", not from \"" +
+                                                   job->in.headers.at("origin") + "\"");
           finishOnMainThread(job.release());
           return;
         }

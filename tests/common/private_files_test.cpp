@@ -31,7 +31,8 @@ class PrivateFolder : public ::testing::Test {
 TEST_F(PrivateFolder, CreatesTheFolderAndItsMissingParentsForItsOwnerAlone) {
   const std::filesystem::path folder = temp.path() / "home" / ".local" / "share" / "app.brivane.journal";
   createPrivateFolder(folder);
-  for (const auto& path : {temp.path() / "home", temp.path() / "home" / ".local", temp.path() / "home" / ".local" / "share", folder}) {
+  const std::filesystem::path home = temp.path() / "home";
+  for (const auto& path : {home, home / ".local", home / ".local" / "share", folder}) {
     EXPECT_EQ(modeOf(path), 0700u) << path;
   }
 }
@@ -49,7 +50,8 @@ TEST_F(PrivateFolder, CorrectsAnExistingFolderButLeavesItsParentsAsTheyAre) {
 TEST_F(PrivateFolder, AFileInTheWayIsAnErrorNamingThePath) {
   const std::filesystem::path file = temp.path() / "plain-file";
   std::fclose(std::fopen(file.c_str(), "w"));
-  EXPECT_THAT([&] { createPrivateFolder(file); }, ::testing::ThrowsMessage<std::runtime_error>(::testing::HasSubstr(file.string())));
+  EXPECT_THAT([&] { createPrivateFolder(file); },
+              ::testing::ThrowsMessage<std::runtime_error>(::testing::HasSubstr(file.string())));
   EXPECT_THAT([&] { createPrivateFolder(file / "data"); },
               ::testing::ThrowsMessage<std::runtime_error>(::testing::HasSubstr("Not a directory")));
 }

@@ -69,11 +69,13 @@ TEST(Router, OtherPathsAreInterfaceFilesUnderThePagesContentPolicy) {
     const std::string meta = R"(<meta http-equiv="Content-Security-Policy" content=")";
     const std::size_t start = page.body.find(meta);
     ASSERT_LT(start, page.body.find("<script")) << path;
-    const std::string policy = page.body.substr(start + meta.size(), page.body.find('"', start + meta.size()) - start - meta.size());
+    const std::size_t from = start + meta.size();
+    const std::string policy = page.body.substr(from, page.body.find('"', from) - from);
     EXPECT_THAT(policy, ::testing::StartsWith("default-src 'self'; script-src 'self' 'sha256-"));
     EXPECT_THAT(policy, ::testing::HasSubstr("object-src 'none'"));
     EXPECT_THAT(policy, ::testing::Not(::testing::HasSubstr("unsafe-")));
-    EXPECT_THAT(page.headers, ::testing::Contains(std::pair<std::string, std::string>("Content-Security-Policy", "frame-ancestors 'none'")));
+    const std::pair<std::string, std::string> noFraming("Content-Security-Policy", "frame-ancestors 'none'");
+    EXPECT_THAT(page.headers, ::testing::Contains(noFraming));
   }
 }
 

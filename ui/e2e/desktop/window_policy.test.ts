@@ -117,6 +117,10 @@ describe('links and files of the window', () => {
     await app.session.execute(`
       window.open('https://opened-by-script.example/');
       location.href = 'https://navigated-by-script.example/';
+      const scripted = document.createElement('a');
+      scripted.href = 'https://clicked-by-script.example/';
+      document.body.append(scripted);
+      setTimeout(() => scripted.click(), 0);  // outside the test's own call, as a page's script
       const link = document.createElement('a');
       link.id = 'outside';
       link.href = 'https://clicked.example/';
