@@ -1,7 +1,8 @@
 # make run   — install what is missing, build, start the application window
 # make test  — install what is missing, build, run every test suite; ends with "N passed, N failed"
 # make dev   — devserver on 127.0.0.1:5180 plus the interface with hot reload (vite), its weather
-#              lookups answered by the substitute weather service on 127.0.0.1:5181
+#              lookups answered by the substitute weather service on 127.0.0.1:5181; open the
+#              address it prints (with the token of this run)
 # make bench — build and run the benchmarks
 # make install / make uninstall — the program with its desktop entry, icons and metadata under
 #   PREFIX (default /usr/local), inside DESTDIR when given
@@ -44,12 +45,17 @@ test: build build-asan
 	scripts/run-tests.sh
 
 WEATHER_SUBSTITUTE = http://127.0.0.1:5181
+# The devserver's token is made here, so that the address to open can be printed: vite's proxy
+# hands that address to the devserver, whose cookie then admits the page's requests.
 dev: build
+	token=$$(od -An -tx1 -N32 /dev/urandom | tr -d ' \n'); \
 	tests/support/weather_server.py --port 5181 & \
+	  BRIVANE_DEVSERVER_TOKEN=$$token \
 	  BRIVANE_WEATHER_API_BASE_URL=$(WEATHER_SUBSTITUTE) BRIVANE_WEATHER_IMAGE_BASE_URL=$(WEATHER_SUBSTITUTE) \
 	  BRIVANE_WEATHER_API_KEY=0123456789abcdef0123456789abcdef \
 	  $(BUILD)/brivane-devserver --data-dir "$${BRIVANE_DEV_DATA:-$$HOME/.local/share/brivane-dev}" --port 5180 \
-	  --allow-origin http://localhost:5173 & \
+	  --allow-origin http://localhost:5173 >/dev/null & \
+	  echo "Open http://localhost:5173/?token=$$token"; \
 	  cd ui && BRIVANE_API=http://127.0.0.1:5180 npx vite --port 5173 --strictPort
 
 bench: ui

@@ -19,10 +19,11 @@ const runs = 5;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 /** Milliseconds from navigation start until `shown` holds in the page (checked every frame). */
-async function loadTime(browser, baseUrl, shown) {
+async function loadTime(browser, server, shown) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  await server.admit(context);
   const page = await context.newPage();
-  await page.goto(baseUrl, { waitUntil: 'commit' });
+  await page.goto(server.baseUrl, { waitUntil: 'commit' });
   const handle = await page.waitForFunction(shown, undefined, { polling: 'raf', timeout: 60_000 });
   const elapsed = await handle.jsonValue();
   await context.close();
@@ -79,7 +80,7 @@ try {
   const emptyDir = mkdtempSync(join(tmpdir(), 'brivane-bench-'));
   const empty = await startDevServer(build, emptyDir);
   const floor = [];
-  for (let run = 0; run < runs; run++) floor.push(await loadTime(browser, empty.url, emptyStateShown));
+  for (let run = 0; run < runs; run++) floor.push(await loadTime(browser, empty, emptyStateShown));
   await empty.stop();
   rmSync(emptyDir, { recursive: true, force: true });
 
@@ -87,7 +88,7 @@ try {
   execFileSync(join(build, 'brivane-bench-journal'), [String(entryCount), dataRoot, fullDir]);
   const full = await startDevServer(build, fullDir);
   const firstEntry = [];
-  for (let run = 0; run < runs; run++) firstEntry.push(await loadTime(browser, full.url, firstEntryShown));
+  for (let run = 0; run < runs; run++) firstEntry.push(await loadTime(browser, full, firstEntryShown));
 
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();

@@ -82,13 +82,20 @@ void Router::add(std::string method, std::string pattern, Handler handler) {
   routes_.push_back(Route{std::move(method), splitPath(pattern), std::move(handler)});
 }
 
+std::string tooLargeText(std::size_t limit) {
+  return "Ces données sont trop volumineuses : " + std::to_string(limit / (1024 * 1024)) + " Mo au plus.";
+}
+
 Response Router::handle(const Request& request) const {
   if (!isApiPath(request.path)) {
     const host::Asset asset = host::resolveAsset(request.path);
-    return Response::bytes(asset.bytes, asset.contentType);
+    Response answer = Response::bytes(asset.bytes, asset.contentType);
+    // The rest of the page's policy is in its documents; this part only works as a header.
+    answer.headers.emplace_back("Content-Security-Policy", "frame-ancestors 'none'");
+    return answer;
   }
   if (request.body.size() > kMaxRequestBody) {
-    return Response::error(413, "request body larger than " + std::to_string(kMaxRequestBody) + " bytes");
+    return Response::error(413, tooLargeText(kMaxRequestBody));
   }
   try {
     return dispatch(request);

@@ -18,7 +18,7 @@ const std::string kJsonType = "application/json; charset=utf-8";
 template <typename Decode>
 auto readBody(const Request& request, Decode decode) {
   if (request.body.size() > kMaxRecordBody) {
-    throw BadRequest("record larger than " + std::to_string(kMaxRecordBody) + " bytes", 413);
+    throw BadRequest(tooLargeText(kMaxRecordBody), 413);
   }
   Json json;
   try {

@@ -9,6 +9,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "common/private_files.hpp"
+
 namespace brivane::exporting {
 namespace {
 
@@ -65,7 +67,7 @@ DownloadFile::DownloadFile(std::filesystem::path folder, std::string fileName)
   int fd = -1;
   while (fd < 0) {
     temporaryPath_ = folder_ / ("." + fileName_ + "." + randomSuffix() + ".part");
-    fd = open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode);
     if (fd < 0 && errno != EEXIST) throw systemError("cannot create", temporaryPath_);
   }
   stream_ = fdopen(fd, "wb");

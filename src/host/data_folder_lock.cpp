@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "common/private_files.hpp"
+
 namespace brivane::host {
 namespace {
 
@@ -48,11 +50,9 @@ void writeHolder(int fd) {
 }  // namespace
 
 DataFolderLock::DataFolderLock(const std::filesystem::path& folder, std::chrono::milliseconds patience) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) throw std::runtime_error("cannot create the data folder " + folder.string() + ": " + error.message());
+  createPrivateFolder(folder);
   const std::filesystem::path file = folder / kFileName;
-  fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kPrivateFileMode);
   if (fd_ < 0) throw std::runtime_error(systemError("cannot open the lock file", file));
   if (!takeLock(fd_, patience)) {
     const bool held = errno == EWOULDBLOCK;

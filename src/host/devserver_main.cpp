@@ -1,8 +1,11 @@
 // brivane-devserver: the same interface files and API as the window, over HTTP on 127.0.0.1,
 // for browser tests and development.
 //   brivane-devserver --data-dir DIR [--port N] [--allow-origin URL]...
-// Port 0, the default, picks a free one. Requests must name the server's own loopback address;
-// those that carry an Origin must come from it or from an --allow-origin (the hot-reload server).
+// Port 0, the default, picks a free one. Its first line is the address to open, with the token of
+// this start (`…/?token=…`; BRIVANE_DEVSERVER_TOKEN fixes it): a request without the token, as
+// the cookie that address sets or as `Authorization: Bearer …`, gets 401 and nothing else.
+// Requests must name the server's own loopback address; those that carry an Origin must come from
+// it or from an --allow-origin (the hot-reload server), and none from another site's page.
 // The weather service is found as in the application, and the BRIVANE_WEATHER_* environment
 // variables point it elsewhere (the substitute service in tests and `make dev`).
 #include <httplib.h>
@@ -19,9 +22,11 @@
 #include <unistd.h>
 
 #include "api/routes.hpp"
+#include "common/private_files.hpp"
+#include "host/data_folder_lock.hpp"
+#include "host/devserver_access.hpp"
 #include "host/host_config.hpp"
 #include "host/loopback_guard.hpp"
-#include "host/data_folder_lock.hpp"
 
 namespace {
 
@@ -65,9 +70,12 @@ brivane::api::Request toRequest(const httplib::Request& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  brivane::keepCreatedFilesPrivate();
   Options options;
+  brivane::host::DevserverAccess access;
   try {
     options = parseOptions(argc, argv);
+    access.token = brivane::host::devserverToken();
   } catch (const std::exception& failure) {
     std::cerr << "brivane-devserver: " << failure.what()
               << "\nusage: brivane-devserver --data-dir DIR [--port N] [--allow-origin URL]...\n";
@@ -110,6 +118,8 @@ int main(int argc, char** argv) {
     out.body = std::move(answer.body);
     out.set_header("Content-Type", contentType);
   };
+  // No page of another site may show the journal inside a frame of its own.
+  server.set_default_headers({{"X-Frame-Options", "DENY"}});
   // The API's own error form for every refusal, the server's included.
   const auto refuse = [](httplib::Response& out, int status, const std::string& message) {
     const brivane::api::Response answer = brivane::api::Response::error(status, message);
@@ -117,17 +127,34 @@ int main(int argc, char** argv) {
     out.set_content(answer.body, "application/json; charset=utf-8");
   };
   brivane::host::LoopbackGuard guard{.port = 0, .allowedOrigins = options.allowedOrigins};
-  server.set_pre_routing_handler([&guard, &refuse](const httplib::Request& in, httplib::Response& out) {
+  // Before anything is read or answered: a request refused here reaches neither the journal nor
+  // the interface's files, and its body is never read.
+  server.set_pre_routing_handler([&guard, &access, &refuse](const httplib::Request& in, httplib::Response& out) {
     const auto header = [&in](const char* name) {
       return in.has_header(name) ? std::optional<std::string>(in.get_header_value(name)) : std::nullopt;
     };
-    const std::optional<std::string> refusal = guard.refusal(header("Host"), header("Origin"));
-    if (!refusal) return httplib::Server::HandlerResponse::Unhandled;
-    refuse(out, 403, *refusal);
+    if (const auto refusal = guard.refusal(header("Host"), header("Origin"), header("Sec-Fetch-Site"))) {
+      refuse(out, 403, *refusal);
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (access.admits(header("Authorization"), header("Cookie"))) return httplib::Server::HandlerResponse::Unhandled;
+    if (in.method == "GET" && in.has_param("token") && access.matches(in.get_param_value("token"))) {
+      // The address printed at start: the cookie admits this browser from now on, and the token
+      // leaves the address bar and the history.
+      out.status = 303;
+      out.set_header("Set-Cookie", access.admissionCookie());
+      out.set_header("Location", "/");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    refuse(out, 401, "refused: open the address brivane-devserver printed as it started, with its token");
+    out.set_header("WWW-Authenticate", "Bearer");
     return httplib::Server::HandlerResponse::Handled;
   });
   server.set_error_handler([&refuse](const httplib::Request&, httplib::Response& out) {
-    if (out.body.empty()) refuse(out, out.status, brivane::host::httpRefusalText(out.status));
+    if (!out.body.empty()) return;
+    refuse(out, out.status,
+           out.status == 413 ? brivane::api::tooLargeText(brivane::api::kMaxRequestBody)
+                             : brivane::host::httpRefusalText(out.status));
   });
   server.Get(".*", handler);
   server.Post(".*", handler);
@@ -144,12 +171,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   guard.port = port;
+  access.port = port;
   std::thread stopper([&server, &stopSignals] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server.stop();
   });
-  std::cout << "http://127.0.0.1:" << port << "/" << std::endl;
+  std::cout << "http://127.0.0.1:" << port << "/?token=" << access.token << std::endl;
   const bool served = server.listen_after_bind();
   if (!served) kill(getpid(), SIGTERM);  // releases the stopper
   stopper.join();

@@ -13,11 +13,13 @@ std::vector<std::string> ownAuthorities(int port) {
 }  // namespace
 
 std::optional<std::string> LoopbackGuard::refusal(const std::optional<std::string>& hostHeader,
-                                                  const std::optional<std::string>& originHeader) const {
+                                                  const std::optional<std::string>& originHeader,
+                                                  const std::optional<std::string>& fetchSiteHeader) const {
   const std::vector<std::string> authorities = ownAuthorities(port);
   if (!hostHeader || std::find(authorities.begin(), authorities.end(), *hostHeader) == authorities.end()) {
     return "refused: the Host \"" + hostHeader.value_or("") + "\" is not this server's loopback address";
   }
+  if (fetchSiteHeader == "cross-site") return std::string("refused: requests from another site's page are not served");
   if (!originHeader) return std::nullopt;
   const bool own = std::any_of(authorities.begin(), authorities.end(),
                                [&](const std::string& authority) { return *originHeader == "http://" + authority; });
@@ -32,7 +34,6 @@ std::string httpRefusalText(int status) {
     case 400: return "malformed HTTP request";
     case 404: return "not found";
     case 411: return "the request body has no length";
-    case 413: return "request body too large";
     case 414: return "request address too long";
     default: return "HTTP error " + std::to_string(status);
   }

@@ -16,13 +16,13 @@ std::string_view schemeOf(std::string_view uri) {
   return colon == std::string_view::npos ? std::string_view() : uri.substr(0, colon);
 }
 
-// The page's own documents: the application origin, and what the engine makes for it
-// (blob: downloads, about:blank and data: frames).
+// The page's own documents: the application origin, and what the engine makes for it (blob:
+// downloads, about:blank). Never a data: document: it would run a script of its own in the view.
 bool staysInApp(std::string_view uri) {
   const std::string origin(kAppOrigin);
   if (uri == origin || uri.starts_with(origin + "/") || uri.starts_with(origin + "?")) return true;
   const std::string_view scheme = schemeOf(uri);
-  return scheme == "blob" ? uri.starts_with("blob:" + origin + "/") : scheme == "about" || scheme == "data";
+  return scheme == "blob" ? uri.starts_with("blob:" + origin + "/") : scheme == "about";
 }
 
 // Only these are handed to the system: a link in a journal (which may come from a synced
@@ -47,9 +47,15 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     webkit_policy_decision_use(decision);
     return TRUE;
   }
-  // A new window is never opened, and the view never leaves the application.
+  // A new window is never opened, and the view never leaves the application. Only a link the
+  // person clicked goes to the system: a script (or a frame) cannot start programs by itself.
   webkit_policy_decision_ignore(decision);
-  if (opensWithSystem(target)) g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
+  const bool clickedByUser =
+      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+      webkit_navigation_action_is_user_gesture(action);
+  if (clickedByUser && opensWithSystem(target)) {
+    g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
+  }
   return TRUE;
 }
 

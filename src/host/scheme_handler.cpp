@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/foreign_write.hpp"
 #include "host/host_config.hpp"
 
 namespace brivane::host {
@@ -127,7 +128,6 @@ GThreadPool* newPool(int threads) {
   return pool;
 }
 
-bool isRead(const std::string& method) { return method == "GET" || method == "HEAD" || method == "OPTIONS"; }
 
 }  // namespace
 
@@ -153,6 +153,13 @@ void SchemeHandler::install(WebKitWebContext* context) {
           finishOnMainThread(job.release());
           return;
         }
+        if (isForeignWrite(job->in)) {
+          job->out = api::Response::error(403, "refused: changes to the journal come only from " +
+                                                   std::string(kAppOrigin) + ", not from \"" +
+                                                   job->in.headers.at("origin") + "\"");
+          finishOnMainThread(job.release());
+          return;
+        }
         // The interface's own files are in memory: answered at once, so that the document and its
         // script never wait for this thread to come back from drawing the window.
         if (!api::isApiPath(job->in.path)) {
@@ -160,7 +167,7 @@ void SchemeHandler::install(WebKitWebContext* context) {
           finishOnMainThread(job.release());
           return;
         }
-        GThreadPool* pool = isRead(job->in.method) ? handler.reads_ : handler.writes_;
+        GThreadPool* pool = isReadMethod(job->in.method) ? handler.reads_ : handler.writes_;
         g_thread_pool_push(pool, job.release(), nullptr);
       },
       this, nullptr);

@@ -2,16 +2,15 @@
 
 #include <webkit2/webkit2.h>
 
-#include <stdexcept>
 #include <string>
+
+#include "common/private_files.hpp"
 
 namespace brivane::host {
 
 std::filesystem::path dataFolder(const HostConfig& config) {
   const std::filesystem::path folder = std::filesystem::path(g_get_user_data_dir()) / config.applicationId;
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) throw std::runtime_error("cannot create the data folder " + folder.string() + ": " + error.message());
+  createPrivateFolder(folder);
   return folder;
 }
 
@@ -30,6 +29,13 @@ WebKitWebContext* createWebContext(const std::filesystem::path& dataFolder) {
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
+  // The web process, which runs what the page shows, is confined where the machine has
+  // bubblewrap (WebKit's sandbox needs it): a fault in the engine reaches neither the rest of
+  // the home folder nor the network beyond what the page may ask.
+  if (gchar* bubblewrap = g_find_program_in_path("bwrap")) {
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    g_free(bubblewrap);
+  }
   return context;
 }
 

@@ -10,7 +10,8 @@ typedef struct _WebKitWebContext WebKitWebContext;
 namespace brivane::host {
 
 // $XDG_DATA_HOME/<application identifier>/ (by default ~/.local/share/...), created when
-// missing. It never changes between versions, or the journal kept under it is no longer found.
+// missing, with its missing parents, and kept 0700. It never changes between versions, or the
+// journal kept under it is no longer found.
 std::filesystem::path dataFolder(const HostConfig& config);
 
 // Sets what WebKit's processes read from the environment: their scripts run without the
@@ -18,7 +19,8 @@ std::filesystem::path dataFolder(const HostConfig& config);
 void configureWebProcesses();
 
 // A web context whose storage and caches are kept under the data folder between runs; the web
-// view never runs in a private, non-persistent mode. Owned by the caller.
+// view never runs in a private, non-persistent mode. Its web process runs in WebKit's sandbox
+// where bubblewrap is installed. Owned by the caller.
 WebKitWebContext* createWebContext(const std::filesystem::path& dataFolder);
 
 }  // namespace brivane::host

@@ -1,28 +1,11 @@
 #include "store/generate_id.hpp"
 
-#include <sys/random.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <system_error>
+
+#include "common/secure_random.hpp"
 
 namespace brivane::store {
-namespace {
-
-void fillSecureRandom(std::uint8_t* bytes, std::size_t size) {
-  std::size_t filled = 0;
-  while (filled < size) {
-    const ssize_t got = getrandom(bytes + filled, size - filled, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "generateId: no secure random source");
-    }
-    filled += static_cast<std::size_t>(got);
-  }
-}
-
-}  // namespace
 
 std::string generateId() {
   std::array<std::uint8_t, 16> bytes{};

@@ -255,7 +255,7 @@ TEST_F(StoreRoutes, BadRequestsAreRefusedClearlyAndStoreNothing) {
       {"PUT", "/api/store/entries/e1", noId.dump(), 400, R"(entry: field \"id\": missing)"},
       {"PUT", "/api/store/entries/e1", badMood.dump(), 400, R"(entry: field \"mood\": unknown mood \"euphoric\")"},
       {"PUT", "/api/store/entries/e1", otherId.dump(), 400, "does not match the address"},
-      {"PUT", "/api/store/entries/e1", huge.dump(), 413, "record larger than"},
+      {"PUT", "/api/store/entries/e1", huge.dump(), 413, "Ces données sont trop volumineuses : 16 Mo au plus."},
       {"PUT", "/api/store/folders/f1", "[]", 400, "folder: expected a JSON object, got array"},
       {"PUT", "/api/store/tags/t1", R"({"id":"t1","name":null})", 400, R"(tag: field \"name\": missing)"},
       {"PATCH", "/api/store/settings", R"({"theme":null})", 400, R"(field \"theme\": cannot be removed)"},
@@ -278,7 +278,8 @@ TEST_F(StoreRoutes, BadRequestsAreRefusedClearlyAndStoreNothing) {
       {"PUT", "/api/store/photos/p1?filename=a.webp&addedAt=1&pictureSize=4", "RIFFth", 400, "entryId is required"},
       {"PUT", "/api/store/photos/p1?entryId=e1&filename=a.webp&addedAt=soon&pictureSize=4", "RIFFth", 400,
        "addedAt: expected an integer"},
-      {"PUT", "/api/store/entries/e1", std::string(kMaxRequestBody + 1, ' '), 413, "request body larger than"},
+      {"PUT", "/api/store/entries/e1", std::string(kMaxRequestBody + 1, ' '), 413,
+       "Ces données sont trop volumineuses : 256 Mo au plus."},
   };
   for (const auto& c : cases) {
     const Response answer = call(c.method, c.target, c.body);

@@ -64,7 +64,7 @@ TEST(DataFolderLockTest, FolderThatCannotBeCreatedIsAnErrorNotARefusal) {
   } catch (const DataFolderInUse&) {
     FAIL() << "reported as held by another process";
   } catch (const std::runtime_error& failure) {
-    EXPECT_THAT(failure.what(), HasSubstr("cannot create the data folder"));
+    EXPECT_THAT(failure.what(), HasSubstr("cannot create the folder"));
   }
   // A process starting on such a folder goes on without a lock: its store then fails to open.
   EXPECT_EQ(lockDataFolder(file / "data"), nullptr);

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "api/routes.hpp"
@@ -57,12 +58,25 @@ TEST(Router, FailuresInsideHandlersBecomeErrorAnswers) {
   EXPECT_EQ(router.handle(request).status, 413);
 }
 
-TEST(Router, OtherPathsAreInterfaceFiles) {
+TEST(Router, OtherPathsAreInterfaceFilesUnderThePagesContentPolicy) {
   Services services("/nonexistent");
   const Router router = makeRouter(services);
-  const Response page = router.handle(get("/some/where"));
-  EXPECT_EQ(page.status, 200);
-  EXPECT_NE(page.body.find("<title>Brivane</title>"), std::string::npos);
+  for (const char* path : {"/some/where", "/index.html", "/window.html"}) {
+    const Response page = router.handle(get(path));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<title>Brivane</title>"), std::string::npos);
+    // The document's own policy, before anything it governs; framing is refused by the header.
+    const std::string meta = R"(<meta http-equiv="Content-Security-Policy" content=")";
+    const std::size_t start = page.body.find(meta);
+    ASSERT_LT(start, page.body.find("<script")) << path;
+    const std::size_t from = start + meta.size();
+    const std::string policy = page.body.substr(from, page.body.find('"', from) - from);
+    EXPECT_THAT(policy, ::testing::StartsWith("default-src 'self'; script-src 'self' 'sha256-"));
+    EXPECT_THAT(policy, ::testing::HasSubstr("object-src 'none'"));
+    EXPECT_THAT(policy, ::testing::Not(::testing::HasSubstr("unsafe-")));
+    const std::pair<std::string, std::string> noFraming("Content-Security-Policy", "frame-ancestors 'none'");
+    EXPECT_THAT(page.headers, ::testing::Contains(noFraming));
+  }
 }
 
 TEST(Router, QueryParametersAreDecoded) {

@@ -62,14 +62,14 @@ describe('export dialog', () => {
   /** Waits, outside the page, until the core has finished the job. */
   async function jobEnded(jobId: string): Promise<{ state: string; fileName?: string }> {
     for (;;) {
-      const status = (await (await fetch(`${server.baseUrl}api/jobs/${jobId}`)).json()) as { state: string; fileName?: string };
+      const status = (await (await server.fetch(`api/jobs/${jobId}`)).json()) as { state: string; fileName?: string };
       if (status.state !== 'running') return status;
       await new Promise((resume) => setTimeout(resume, 20));
     }
   }
 
   async function openFakeClockWorkspace() {
-    const opened = await openPage(browser, server.baseUrl, {}, (page) => page.clock.install());
+    const opened = await openPage(browser, server.url, {}, (page) => page.clock.install());
     await workspaceShown(opened.page);
     // From here on the page's time moves only when the test says so.
     await opened.page.clock.pauseAt(new Date(Date.now() + 1000));

@@ -45,7 +45,7 @@ describe('import from the export dialog', () => {
   }
 
   async function openDialog(server: DevServer) {
-    const { page, consoleErrors } = await openPage(browser, server.baseUrl);
+    const { page, consoleErrors } = await openPage(browser, server.url);
     await workspaceShown(page);
     await page.getByRole('button', { name: 'Exporter mes données' }).click();
     await dialog(page).waitFor();

@@ -31,7 +31,7 @@ describe('weather and place of a new entry', () => {
   });
 
   async function openWith(options: Parameters<typeof openPage>[2]): Promise<{ page: Page; consoleErrors: string[] }> {
-    const opened = await openPage(browser, server.baseUrl, options);
+    const opened = await openPage(browser, server.url, options);
     await workspaceShown(opened.page);
     return opened;
   }

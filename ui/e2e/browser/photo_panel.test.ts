@@ -169,7 +169,7 @@ describe('the photo panel', () => {
     ];
     for (const [bytes, shown] of cases) {
       for (const photo of await storedPhotos(bed.server, entry.id)) {
-        await fetch(`${bed.server.baseUrl}api/store/photos/${photo.id}`, { method: 'DELETE' });
+        await bed.server.fetch(`api/store/photos/${photo.id}`, { method: 'DELETE' });
       }
       await seedPhotoOfSize(bed.server, entry.id, bytes);
       // Opening the panel reads the entry's photos.

@@ -151,7 +151,7 @@ describe('the search bar in the workspace', () => {
     // Holding the build's state at "building" stands for the long first build of a large journal.
     let held = true;
     let stateAnswers = 0;
-    const { page, consoleErrors } = await openPage(bed.browser, bed.server.baseUrl, {}, async (page) => {
+    const { page, consoleErrors } = await openPage(bed.browser, bed.server.url, {}, async (page) => {
       await page.clock.setFixedTime(now);
       await page.route('**/api/search/state', async (route) => {
         if (!held) return route.continue();

@@ -15,7 +15,7 @@ describe('accent-insensitive search through the devserver', () => {
 
   const seed = async (name: string, title: string, content: string, dateCreated: number) => {
     const entry: Entry = { id: randomUUID(), title, content, dateCreated, dateModified: dateCreated, tags: [], photoIds: [] };
-    const answer = await fetch(`${server.baseUrl}api/store/entries/${entry.id}`, {
+    const answer = await server.fetch(`api/store/entries/${entry.id}`, {
       method: 'PUT',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify(entry),
@@ -51,7 +51,7 @@ describe('accent-insensitive search through the devserver', () => {
     await seed('naive', 'naive idée', '', 3000);
     await seed('cafe', 'Café du matin', 'une crème brûlée', 2000);
     await seed('achat', 'Courses', 'un achat', 1000);
-    ({ page } = await openPage(browser, server.baseUrl));
+    ({ page } = await openPage(browser, server.url));
     // The first question starts the build; a small journal is indexed at once.
     for (let tries = 0; (await search('x')).state !== 'ready' && tries < 100; tries += 1) {
       await page.waitForTimeout(50);

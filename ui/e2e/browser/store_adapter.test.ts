@@ -9,12 +9,12 @@ const frenchParis = { TZ: 'Europe/Paris', LANGUAGE: '', LC_ALL: '', LC_MESSAGES:
 const nodeFetch = globalThis.fetch;
 let server: DevServer | undefined;
 
-/** A fresh core for each test; the adapter's same-origin paths are sent to it. */
+/** A fresh core for each test; the adapter's same-origin paths are sent to it, with its token. */
 async function freshAdapter() {
   await server?.stop();
-  server = await startDevServer({ env: frenchParis });
-  const origin = server.baseUrl;
-  globalThis.fetch = (input, init) => nodeFetch(typeof input === 'string' ? new URL(input, origin) : input, init);
+  const core = await startDevServer({ env: frenchParis });
+  server = core;
+  globalThis.fetch = (input, init) => (typeof input === 'string' ? core.fetch(input, init) : nodeFetch(input, init));
   return createApiAdapter();
 }
 

@@ -27,7 +27,7 @@ describe('interface start-up and the settings row', () => {
       const dataDir = mkdtempSync(join(tmpdir(), 'brivane-seed-'));
       try {
         const first = await startDevServer({ dataDir, env: systemLanguage(lang) });
-        const { page, consoleErrors } = await openPage(browser, first.baseUrl);
+        const { page, consoleErrors } = await openPage(browser, first.url);
         await page.waitForSelector('#root > *');
         const settings = await page.evaluate(async () => (await fetch('/api/store/settings')).json());
         expect(settings).toEqual({
@@ -46,7 +46,7 @@ describe('interface start-up and the settings row', () => {
         await first.stop();
 
         const second = await startDevServer({ dataDir, env: systemLanguage('fr_FR.UTF-8') });
-        const again = await openPage(browser, second.baseUrl);
+        const again = await openPage(browser, second.url);
         await again.page.waitForSelector('#root > *');
         const kept = await again.page.evaluate(async () => (await fetch('/api/store/settings')).json());
         expect(kept).toEqual({ ...settings, theme: 'dark' });
@@ -64,7 +64,7 @@ describe('interface start-up and the settings row', () => {
     writeFileSync(notAFolder, 'not a folder');
     const server = await startDevServer({ dataDir: join(notAFolder, 'data') });
     try {
-      const { page } = await openPage(browser, server.baseUrl);
+      const { page } = await openPage(browser, server.url);
       await page.waitForLoadState('networkidle');
       expect(await page.evaluate(() => document.getElementById('root')!.innerHTML)).toBe('');
       const seeding = await page.evaluate(async () => (await fetch('/api/store/settings/seed', { method: 'POST' })).status);

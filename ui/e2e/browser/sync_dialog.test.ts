@@ -58,7 +58,7 @@ function parisNumeric(time: number): string {
 }
 
 async function settingsOf(server: DevServer): Promise<Record<string, unknown>> {
-  return (await fetch(`${server.baseUrl}api/store/settings`)).json();
+  return (await server.fetch('api/store/settings')).json();
 }
 
 describe('sync dialog', () => {

@@ -23,7 +23,7 @@ describe('entries in the workspace', () => {
     let releaseOpening: () => void = () => {};
     const openingHeld = new Promise<void>((resolve) => (releaseOpening = resolve));
     let openingAsked = false;
-    const { page, consoleErrors } = await openPage(bed.browser, bed.server.baseUrl, {}, async (page) => {
+    const { page, consoleErrors } = await openPage(bed.browser, bed.server.url, {}, async (page) => {
       await page.route(/\/api\/store\/workspace\/open/, async (route) => {
         openingAsked = true;
         await openingHeld;

@@ -8,7 +8,7 @@ const toggle = (page: Page) => page.getByRole('button', { name: /^Thème : / });
 const tooltip = async (page: Page) => `${await toggle(page).getAttribute('title')} ${await toggle(page).innerText()}`;
 
 async function storedTheme(server: DevServer): Promise<string> {
-  const settings = (await (await fetch(`${server.baseUrl}api/store/settings`)).json()) as { theme: string };
+  const settings = (await (await server.fetch('api/store/settings')).json()) as { theme: string };
   return settings.theme;
 }
 

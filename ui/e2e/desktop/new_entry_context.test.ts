@@ -26,6 +26,7 @@ describe('a new entry without a location service', () => {
     expect(entries).toHaveLength(1);
     expect(entries[0].weather).toBeUndefined();
     expect(entries[0].location).toBeUndefined();
-    expect(await app.session.execute(`return ${newEntryButton}.getAttribute('aria-busy')`)).toBe('false');
+    // The button stays busy until the page has read the list again, just after the store.
+    await app.session.waitFor(`return ${newEntryButton}.getAttribute('aria-busy') === 'false'`);
   });
 });

@@ -130,6 +130,6 @@ describe('one process per journal', () => {
         `(pid ${server.pid}); close it first\n`,
     );
     // The first still answers.
-    expect((await fetch(`${server.baseUrl}api/host/version`)).status).toBe(200);
+    expect((await server.fetch('api/host/version')).status).toBe(200);
   });
 });

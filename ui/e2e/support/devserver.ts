@@ -1,4 +1,6 @@
-// Starts build/brivane-devserver on a fresh temporary data folder and a free port.
+// Starts build/brivane-devserver on a fresh temporary data folder and a free port. The server
+// answers only with the token it printed: open pages at `url` (its first line, which sets the
+// token's cookie) and send the tests' own requests with `fetch`, which carries it.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -6,9 +8,17 @@ import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 
 export const repoRoot = resolve(import.meta.dirname, '../../..');
+/** Node's own fetch, even where a test puts a shim that comes here in its place. */
+const nodeFetch = globalThis.fetch;
 
 export interface DevServer {
+  /** "http://127.0.0.1:PORT/", without the token. */
   baseUrl: string;
+  /** The address the server printed, with its token: a page opened there is let in. */
+  url: string;
+  token: string;
+  /** fetch() of a path or an address on the server (relative to baseUrl), with the token. */
+  fetch(path: string | URL, init?: RequestInit): Promise<Response>;
   dataDir: string;
   pid: number;
   stop(): Promise<void>;
@@ -43,8 +53,19 @@ export async function startDevServer(options: DevServerOptions = {}): Promise<De
     lines.once('line', (line) => resolveLine(line.trim()));
     child.once('exit', (code) => reject(new Error(`brivane-devserver exited with ${code} before listening`)));
   });
+  const printed = new URL(firstLine);
+  const token = printed.searchParams.get('token');
+  if (!token) throw new Error(`brivane-devserver printed no token: ${firstLine}`);
+  const baseUrl = `${printed.origin}/`;
   return {
-    baseUrl: firstLine,
+    baseUrl,
+    url: firstLine,
+    token,
+    fetch(path, init = {}) {
+      const headers = new Headers(init.headers);
+      headers.set('Authorization', `Bearer ${token}`);
+      return nodeFetch(new URL(path, baseUrl), { ...init, headers });
+    },
     dataDir,
     pid: child.pid!,
     async stop() {

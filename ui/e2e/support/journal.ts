@@ -5,7 +5,7 @@ import type { DevServer } from './devserver';
 
 /** One API request to the devserver; a refusal throws with its status and body. */
 export async function callApi<T>(server: DevServer, method: string, path: string, body?: unknown): Promise<T> {
-  const response = await fetch(`${server.baseUrl}${path.replace(/^\//, '')}`, {
+  const response = await server.fetch(path, {
     method,
     headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
     body: body === undefined ? undefined : JSON.stringify(body),
@@ -52,7 +52,7 @@ export function storedEntry(server: DevServer, id: string): Promise<Entry> {
 /** Adds a picture file to an entry as the photo panel does (converted by the core); returns the record. */
 export async function seedPhoto(server: DevServer, entryId: string, name: string, bytes: Buffer, mediaType = 'image/jpeg'): Promise<Photo> {
   const query = new URLSearchParams({ filename: name, mediaType });
-  const response = await fetch(`${server.baseUrl}api/store/entries/${entryId}/photos?${query}`, { method: 'POST', body: new Uint8Array(bytes) });
+  const response = await server.fetch(`api/store/entries/${entryId}/photos?${query}`, { method: 'POST', body: new Uint8Array(bytes) });
   if (!response.ok) throw new Error(`adding ${name} → ${response.status} ${await response.text()}`);
   return (await response.json()) as Photo;
 }
@@ -60,7 +60,7 @@ export async function seedPhoto(server: DevServer, entryId: string, name: string
 /** Stores a photo record whose full picture is `size` bytes (not a real picture). */
 export async function seedPhotoOfSize(server: DevServer, entryId: string, size: number, addedAt = 1): Promise<void> {
   const query = new URLSearchParams({ entryId, filename: `${size}.webp`, addedAt: String(addedAt), pictureSize: String(size) });
-  const response = await fetch(`${server.baseUrl}api/store/photos/${randomUUID()}?${query}`, {
+  const response = await server.fetch(`api/store/photos/${randomUUID()}?${query}`, {
     method: 'PUT',
     body: new Uint8Array(size + 1),
   });

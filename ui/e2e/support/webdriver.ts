@@ -106,6 +106,16 @@ export class WebDriverSession {
     await this.command('POST', `/element/${element}/value`, { text });
   }
 
+  /** Clicks the element as the user does (a pointer's press and release over it). */
+  async clickElement(element: string): Promise<void> {
+    await this.command('POST', `/element/${element}/click`, {});
+  }
+
+  /** Runs the next scripts in this frame element's document; `null`: in the page again. */
+  async switchToFrame(element: string | null): Promise<void> {
+    await this.command('POST', '/frame', { id: element === null ? null : { [elementKey]: element } });
+  }
+
   delete(): Promise<unknown> {
     return call('DELETE', `${this.base}/session/${this.id}`);
   }

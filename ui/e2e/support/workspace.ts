@@ -18,7 +18,7 @@ export async function openWorkspace(
   server: DevServer,
   { width = 1280, height = 800, colorScheme = 'light', now }: WorkspaceOptions = {},
 ): Promise<{ page: Page; consoleErrors: string[] }> {
-  const opened = await openPage(browser, server.baseUrl, { viewport: { width, height }, colorScheme }, async (page) => {
+  const opened = await openPage(browser, server.url, { viewport: { width, height }, colorScheme }, async (page) => {
     if (now) await page.clock.setFixedTime(now);
   });
   await workspaceShown(opened.page);
@@ -34,7 +34,7 @@ export async function openWorkspaceOnPausedClock(
   server: DevServer,
   now: Date,
 ): Promise<{ page: Page; consoleErrors: string[] }> {
-  const opened = await openPage(browser, server.baseUrl, {}, (page) => page.clock.install({ time: now }));
+  const opened = await openPage(browser, server.url, {}, (page) => page.clock.install({ time: now }));
   await workspaceShown(opened.page);
   await opened.page.clock.pauseAt(new Date(now.getTime() + 60_000));
   return opened;
