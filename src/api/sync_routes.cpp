@@ -1,16 +1,14 @@
 #include "api/sync_routes.hpp"
 
+#include "common/parse_json.hpp"
 #include "sync/sync_account.hpp"
 
 namespace brivane::api {
 namespace {
 
 nlohmann::json objectBody(const Request& request) {
-  try {
-    nlohmann::json body = nlohmann::json::parse(request.body);
-    if (body.is_object()) return body;
-  } catch (const nlohmann::json::parse_error&) {
-  }
+  nlohmann::json body = parseJsonOrDiscarded<nlohmann::json>(request.body);
+  if (body.is_object()) return body;
   throw BadRequest("the body must be a JSON object");
 }
 
