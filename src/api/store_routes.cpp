@@ -161,7 +161,7 @@ void registerStoreRoutes(Router& router, Services& services) {
     return jsonOrNull(journal.getEntry(params.at("id")));
   });
   router.add("PUT", "/api/store/entries/:id", [&journal](const Request& request, const PathParams& params) {
-    const store::Entry entry = readBody(request, store::entryFromJson);
+    const store::Entry entry = readBody(request, [](const Json& json) { return store::entryFromJson(json); });
     requireSameId(entry, params, "entry");
     journal.saveEntry(entry);
     return Response::noContent();

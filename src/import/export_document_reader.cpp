@@ -87,7 +87,10 @@ class DocumentReader final : public nlohmann::json_sax<Json> {
 
   bool open(Json container) {
     if (++depth_ > kMaxJsonDepth) throw ImportRefused(kNotOurExport);
-    if (depth_ == 2 && list_ == nullptr && container.is_array()) list_ = listNamed(key_);
+    if (depth_ == 2) {  // a value at the top of the document: one of the lists, or skipped
+      if (container.is_array()) list_ = listNamed(key_);
+      return true;
+    }
     if (!building()) return true;
     if (stack_.empty()) {
       recordBytes_ = 0;
@@ -112,7 +115,7 @@ class DocumentReader final : public nlohmann::json_sax<Json> {
 
   // The list a value at the top of the document opens, when it is one of the three.
   RecordList* listNamed(const std::string& key) {
-    if (depth_ != 2 || !rootIsObject_) return nullptr;
+    if (!rootIsObject_) return nullptr;
     for (RecordList& list : lists_) {
       if (key == list.key) {
         list.seen = true;

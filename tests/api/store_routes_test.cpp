@@ -303,7 +303,7 @@ TEST_F(StoreRoutes, BadRequestsAreRefusedClearlyAndStoreNothing) {
        "entryId is not a plain id"},
       {"PUT", "/api/store/entries/e1", farNorth.dump(), 400, R"(entry.location: field \"lat\": not a position)"},
       {"PUT", "/api/store/entries/e1", afterYear9999.dump(), 400, "a time outside the years 1 to 9999"},
-      {"PUT", "/api/store/folders/f1", R"({"id":"f1","name":"Suivi","color":"url(https://tracker.example/p.png)","createdAt":1})",
+      {"PUT", "/api/store/folders/f1", R"json({"id":"f1","name":"Suivi","color":"url(https://tracker.example/p.png)","createdAt":1})json",
        400, R"(folder: field \"color\": expected \"#\" and 3 or 6 hexadecimal digits)"},
   };
   for (const auto& c : cases) {

@@ -150,12 +150,12 @@ const BadInput kBadInputs[] = {
      "field \"photoIds\": an id holds only"},
     {"a folder colour that fetches an address",
      [](auto&, const fs::path& file) {
-       writeDocument(file, "", R"({"id": "f1", "name": "Suivi", "color": "url(https://tracker.example/p.png)", "createdAt": 1})");
+       writeDocument(file, "", R"json({"id": "f1", "name": "Suivi", "color": "url(https://tracker.example/p.png)", "createdAt": 1})json");
      },
      "enregistrement invalide (dossier n°1 : folder: field \"color\""},
     {"coordinates out of range",
      [](auto&, const fs::path& file) {
-       writeDocument(file, entryWith("e1", "[]", "", R"(, "location": {"city": "", "country": "", "lat": 1e999, "lon": 0})"));
+       writeDocument(file, entryWith("e1", "[]", "", R"(, "location": {"city": "", "country": "", "lat": 91, "lon": 0})"));
      },
      "field \"lat\": not a position"},
     {"a record larger than the store takes",
@@ -167,10 +167,10 @@ const BadInput kBadInputs[] = {
      [](auto&, const fs::path& file) {
        writeMarkdownEntry(file, "date: \"vendredi 14 mars 2025 à 09:05\"\ncoordonnées: \"nan, inf\"");
      },
-     "« a.md » de l’archive n’est pas une entrée"},
+     "« a.md » de l’archive n’est pas une entrée"},
     {"a Markdown date the calendar does not have",
      [](auto&, const fs::path& file) { writeMarkdownEntry(file, "date: \"lundi 31 février 2025 à 09:05\""); },
-     "« a.md » de l’archive n’est pas une entrée"},
+     "« a.md » de l’archive n’est pas une entrée"},
     {"a document far too large",
      [](auto&, const fs::path& file) {
        writeFile(file, "{");

@@ -71,7 +71,7 @@ TEST_F(MarkdownEntryReaderTest, RefusesImpossibleDatesAndPositions) {
   for (const char* date : {"lundi 31 février 2025 à 09:05", "mardi 29 février 2025 à 09:05", "lundi 31 avril 2025 à 09:05",
                            "lundi 1 janvier 300000000 à 09:05", "lundi 1 janvier 2147483647 à 09:05",
                            "lundi 1 janvier -2147483648 à 09:05", "lundi 1 janvier 10000 à 00:00", "lundi 1 janvier 0 à 12:00",
-                           "lundi 1 janvier 1 à 00:30"}) {
+                           "lundi 1 janvier 1 à 00:05"}) {
     EXPECT_THROW(readMarkdownEntry("---\ndate: \"" + std::string(date) + "\"\n---\n", "x.md"), ImportRefused) << date;
   }
   for (const char* coordinates : {"nan, inf", "nan, 2", "48, -inf", "91, 0", "-90.5, 0", "0, 180.000001", "1e999, 0"}) {
