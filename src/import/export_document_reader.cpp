@@ -1,6 +1,8 @@
 #include "import/export_document_reader.hpp"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "common/parse_json.hpp"
 #include "import/import_refused.hpp"
@@ -73,13 +75,12 @@ class DocumentReader final : public nlohmann::json_sax<Json> {
   // A value inside a record, or a whole record when it is one of a list's items.
   bool value(Json json, std::size_t bytes) {
     if (!building()) return true;
+    if (stack_.empty()) recordBytes_ = 0;
+    count(bytes);
     if (stack_.empty()) {
-      recordBytes_ = 0;
-      count(bytes);
       record_ = std::move(json);
       finishRecord();
     } else {
-      count(bytes);
       put(std::move(json));
     }
     return true;
@@ -138,6 +139,9 @@ class DocumentReader final : public nlohmann::json_sax<Json> {
     return &slot;
   }
 
+  // A record's size as its JSON text would take it: texts with their quotes, a number as long as
+  // the longest integer, a separator after each token. Its escapes are not counted, so that a
+  // record the API would take is never refused here.
   void count(std::size_t bytes) {
     recordBytes_ += bytes + 1;
     if (recordBytes_ > store::kMaxRecordBytes) {
