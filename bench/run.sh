@@ -54,3 +54,7 @@ node "$root/bench/photo_convert.mjs" "$build"
 
 echo "== import: the complete export of the same journal read back into an empty data folder (whole flow)"
 "$build/bench/import_flow" "$BRIVANE_BENCH_DATA/export"
+
+echo "== import: the JSON export of 20,000 entries read back, peak memory against the document's size"
+"$build/bench/json_import_memory" prepare "$BRIVANE_BENCH_DATA/json-import"
+"$build/bench/json_import_memory" import "$BRIVANE_BENCH_DATA/json-import"

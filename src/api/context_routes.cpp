@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "store/record_bounds.hpp"
 #include "store/record_json.hpp"
 
 namespace brivane::api {
@@ -28,6 +29,9 @@ std::optional<context::Position> position(const Request& request) {
   const auto lon = coordinate(request, "lon");
   if (lat.has_value() != lon.has_value()) throw BadRequest("\"lat\" and \"lon\" go together");
   if (!lat) return std::nullopt;
+  if (!store::isPosition(*lat, *lon)) {
+    throw BadRequest("\"lat\" and \"lon\" are no position (latitude -90 to 90, longitude -180 to 180)");
+  }
   return context::Position{*lat, *lon};
 }
 

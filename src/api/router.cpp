@@ -6,9 +6,20 @@
 #include "common/json_text.hpp"
 #include "common/percent_decode.hpp"
 #include "host/resolve_asset.hpp"
+#include "store/plain_id.hpp"
 
 namespace brivane::api {
 namespace {
+
+// Every record and job is named by a plain id: an ":id" of the address that is not one names
+// nothing, and must not reach a store query or a server path.
+void requirePlainIdParam(const PathParams& params, const std::string& path) {
+  const auto id = params.find("id");
+  if (id != params.end() && !store::isPlainId(id->second)) {
+    throw BadRequest("the id in " + path + " is not a plain id (letters, digits, \"-\" and \"_\", at most " +
+                     std::to_string(store::kMaxIdLength) + ")");
+  }
+}
 
 std::vector<std::string> splitPath(const std::string& path) {
   std::vector<std::string> segments;
@@ -127,7 +138,10 @@ Response Router::dispatch(const Request& request) const {
     }
     if (!matches) continue;
     pathMatched = true;
-    if (route.method == request.method) return route.handler(request, params);
+    if (route.method == request.method) {
+      requirePlainIdParam(params, request.path);
+      return route.handler(request, params);
+    }
   }
   if (pathMatched) return Response::error(405, "method " + request.method + " not allowed on " + request.path);
   return Response::error(404, "no API endpoint at " + request.path);

@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "common/json_text.hpp"
+#include "common/parse_json.hpp"
+#include "store/plain_id.hpp"
 #include "store/record_json.hpp"
 
 namespace brivane::api {
@@ -22,8 +24,10 @@ auto readBody(const Request& request, Decode decode) {
   }
   Json json;
   try {
-    json = Json::parse(replaceLoneSurrogateEscapes(request.body));
+    json = parseJson(replaceLoneSurrogateEscapes(request.body));
   } catch (const Json::parse_error& failure) {
+    throw BadRequest(std::string("invalid JSON: ") + failure.what());
+  } catch (const JsonTooDeep& failure) {
     throw BadRequest(std::string("invalid JSON: ") + failure.what());
   }
   try {
@@ -119,6 +123,7 @@ store::Photo photoFromUpload(const Request& request, const std::string& id) {
   store::Photo photo;
   photo.id = id;
   photo.entryId = requiredText(request, "entryId");
+  if (!store::isPlainId(photo.entryId)) throw BadRequest("query parameter entryId is not a plain id");
   photo.filename = requiredText(request, "filename");
   photo.mimeType = request.queryParam("mimeType").value_or("image/webp");
   photo.size = *pictureSize;
@@ -156,7 +161,7 @@ void registerStoreRoutes(Router& router, Services& services) {
     return jsonOrNull(journal.getEntry(params.at("id")));
   });
   router.add("PUT", "/api/store/entries/:id", [&journal](const Request& request, const PathParams& params) {
-    const store::Entry entry = readBody(request, store::entryFromJson);
+    const store::Entry entry = readBody(request, [](const Json& json) { return store::entryFromJson(json); });
     requireSameId(entry, params, "entry");
     journal.saveEntry(entry);
     return Response::noContent();

@@ -1,6 +1,7 @@
 #pragma once
 #include "api/router.hpp"
 #include "api/services.hpp"
+#include "store/record_bounds.hpp"
 
 namespace brivane::api {
 
@@ -8,6 +9,6 @@ namespace brivane::api {
 void registerStoreRoutes(Router& router, Services& services);
 
 // Largest JSON record the store endpoints accept; photos travel as raw bytes instead.
-inline constexpr std::size_t kMaxRecordBody = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxRecordBody = store::kMaxRecordBytes;
 
 }  // namespace brivane::api

@@ -1,5 +1,6 @@
 #include "api/sync_routes.hpp"
 
+#include "common/parse_json.hpp"
 #include "sync/sync_account.hpp"
 #include "sync/sync_address.hpp"
 
@@ -7,11 +8,8 @@ namespace brivane::api {
 namespace {
 
 nlohmann::json objectBody(const Request& request) {
-  try {
-    nlohmann::json body = nlohmann::json::parse(request.body);
-    if (body.is_object()) return body;
-  } catch (const nlohmann::json::parse_error&) {
-  }
+  nlohmann::json body = parseJsonOrDiscarded<nlohmann::json>(request.body);
+  if (body.is_object()) return body;
   throw BadRequest("the body must be a JSON object");
 }
 

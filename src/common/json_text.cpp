@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "common/parse_json.hpp"
+
 namespace brivane {
 namespace {
 
@@ -58,6 +60,7 @@ void writeContainer(const Items& items, char open, char close, int indent, int d
 }
 
 void writeValue(const Json& value, int indent, int depth, std::string& out) {
+  if (value.is_structured() && depth >= kMaxJsonDepth) throw JsonTooDeep();
   switch (value.type()) {
     case Json::value_t::object:
       writeContainer(value, '{', '}', indent, depth, out, [&](Json::const_iterator it) {

@@ -10,7 +10,8 @@
 namespace brivane {
 
 // indent < 0: compact; otherwise that many spaces per level, as JSON.stringify(value, null, indent).
-// Throws nlohmann::json::type_error when a string is not valid UTF-8.
+// Throws nlohmann::json::type_error when a string is not valid UTF-8, JsonTooDeep when the value
+// nests deeper than kMaxJsonDepth (common/parse_json.hpp) would read back.
 std::string writeJson(const nlohmann::ordered_json& value, int indent = -1);
 
 // The JSON text with every escape of a lone UTF-16 surrogate ("\\ud800" with no low half after it,

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/json_text.hpp"
+#include "common/parse_json.hpp"
 #include "context/coordinates.hpp"
 
 namespace brivane::context {
@@ -17,7 +18,7 @@ const nlohmann::json* presentText(const nlohmann::json& object, const char* name
 // The place's name and country from the first place of the answer; the defaults stay for any
 // other JSON value (an empty list, an object).
 void readFirstPlace(const std::string& body, store::PlaceInfo& place) {
-  const nlohmann::json json = nlohmann::json::parse(body);
+  const nlohmann::json json = parseJson<nlohmann::json>(body);
   if (!json.is_array() || json.empty() || !json[0].is_object()) return;
   const nlohmann::json& first = json[0];
   const nlohmann::json localNames = first.value("local_names", nlohmann::json::object());

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "common/http_date.hpp"
+#include "common/parse_json.hpp"
 
 namespace brivane::context {
 namespace {
@@ -84,7 +86,7 @@ void WeatherHttpCache::load() {
   std::ifstream in(file_, std::ios::binary);
   if (!in) return;
   try {
-    const nlohmann::json json = nlohmann::json::parse(in);
+    const nlohmann::json json = parseJson<nlohmann::json>(std::string(std::istreambuf_iterator<char>(in), {}));
     for (const auto& item : json.at("answers")) {
       Stored entry{item.at("key").get<std::string>(), item.at("usedAt").get<std::int64_t>(), std::nullopt,
                    item.at("body").get<std::string>()};
@@ -92,7 +94,7 @@ void WeatherHttpCache::load() {
       entries_.push_back(std::move(entry));
     }
     std::stable_sort(entries_.begin(), entries_.end(), [](const Stored& a, const Stored& b) { return a.usedAt > b.usedAt; });
-  } catch (const nlohmann::json::exception&) {
+  } catch (const std::exception&) {  // not JSON, nested too deep, or not the cache's form
     entries_.clear();
   }
 }

@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 
 #include "common/json_text.hpp"
+#include "common/parse_json.hpp"
 #include "common/rounding.hpp"
 
 namespace brivane::context {
@@ -36,7 +37,7 @@ const nlohmann::json& member(const nlohmann::json& object, const char* name, con
 }
 
 store::WeatherSnapshot snapshotOf(const std::string& body, std::int64_t now) {
-  const nlohmann::json json = nlohmann::json::parse(body);
+  const nlohmann::json json = parseJson<nlohmann::json>(body);
   const nlohmann::json& temp = member(member(json, "main", "« main »"), "temp", "« main.temp »");
   if (!temp.is_number() || !std::isfinite(temp.get<double>()) || std::fabs(temp.get<double>()) > 1e9) {
     throw LookupFailure("réponse météo : « main.temp » n’est pas une température");

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <stdexcept>
 
@@ -9,6 +10,7 @@
 
 #include "common/secret_address.hpp"
 #include "context/weather_defaults.hpp"
+#include "common/parse_json.hpp"
 
 namespace brivane::context {
 namespace {
@@ -18,8 +20,8 @@ void overrideFromFile(WeatherSettings& settings, const std::filesystem::path& fi
   if (!in) return;  // no file: the defaults stay
   nlohmann::json json;
   try {
-    json = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error&) {
+    json = parseJson<nlohmann::json>(std::string(std::istreambuf_iterator<char>(in), {}));
+  } catch (const std::exception&) {  // malformed, or nested too deep
     // The parser's message may quote the file's text, and with it the key: name the file only.
     throw std::runtime_error("the weather settings file " + file.string() + " is not JSON");
   }

@@ -62,6 +62,14 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
   return result;
 }
 
+// "Brest, FR", or "Brest" without a country. A name that holds ", " keeps the separator before its
+// empty country ("Paris, 8e, "): the reader takes the country after the last ", ", and so gets
+// the whole name back.
+std::string placeText(const store::PlaceInfo& place) {
+  if (place.country.empty() && place.city.find(", ") == std::string::npos) return place.city;
+  return place.city + ", " + place.country;
+}
+
 std::vector<std::string> frontMatter(const store::Entry& entry, const std::vector<store::Folder>& folders,
                                      const std::vector<store::Tag>& tags) {
   std::vector<std::string> lines{"---", "date: " + quoted(formatFrenchDateTime(entry.dateCreated))};
@@ -73,7 +81,7 @@ std::vector<std::string> frontMatter(const store::Entry& entry, const std::vecto
     lines.push_back("météo: " + quoted(std::to_string(weather->temp) + "°C, " + weather->description));
   }
   if (const auto& place = entry.location) {
-    lines.push_back("lieu: " + quoted(place->country.empty() ? place->city : place->city + ", " + place->country));
+    lines.push_back("lieu: " + quoted(placeText(*place)));
     // The record always carries a latitude, so the coordinates always follow the place.
     lines.push_back("coordonnées: " + quoted(writeJsNumber(place->lat) + ", " + writeJsNumber(place->lon)));
   }

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "store/record_bounds.hpp"
+
 namespace brivane::exporting {
 namespace {
 
@@ -46,6 +48,7 @@ std::optional<store::TimeMs> parseFrenchDateTime(std::string_view text) {
   const bool knownWeekday = std::find(std::begin(kWeekdays), std::end(kWeekdays), weekday) != std::end(kWeekdays);
   if (monthName == std::end(kMonths) || !knownWeekday) return std::nullopt;
   if (clock.size() != 5 || clock[2] != ':' || day < 1 || day > 31) return std::nullopt;
+  if (year < store::kFirstYear || year > store::kLastYear) return std::nullopt;
   const auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(clock[i])) != 0; };
   if (!digit(0) || !digit(1) || !digit(3) || !digit(4)) return std::nullopt;
   std::tm local{};
@@ -58,7 +61,11 @@ std::optional<store::TimeMs> parseFrenchDateTime(std::string_view text) {
   if (local.tm_hour > 23 || local.tm_min > 59) return std::nullopt;
   const std::time_t seconds = std::mktime(&local);
   if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
-  return static_cast<store::TimeMs>(seconds) * 1000;
+  // mktime carries an impossible day over into the next month ("31 février" is 3 March): refused.
+  if (local.tm_mday != day || local.tm_mon != monthName - std::begin(kMonths)) return std::nullopt;
+  const store::TimeMs time = static_cast<store::TimeMs>(seconds) * 1000;
+  if (!store::isSupportedTime(time)) return std::nullopt;  // the first hours of year 1, east of Greenwich
+  return time;
 }
 
 std::string formatLocalDate(store::TimeMs time) {

@@ -13,7 +13,8 @@ namespace brivane::exporting {
 std::string formatFrenchDateTime(store::TimeMs time);
 
 // The moment formatFrenchDateTime wrote, to the minute, in local time; none when the text is not
-// of that form (the weekday is not checked against the date).
+// of that form, names a day the calendar does not have ("31 février") or a year outside the
+// journal's (store/record_bounds.hpp). The weekday is not checked against the date.
 std::optional<store::TimeMs> parseFrenchDateTime(std::string_view text);
 
 // "2025-03-14": the local calendar day of the moment.

@@ -4,6 +4,7 @@
 
 #include "export/local_time_format.hpp"
 #include "import/import_refused.hpp"
+#include "store/record_bounds.hpp"
 #include "store/record_json.hpp"
 
 namespace brivane::importing {
@@ -97,7 +98,9 @@ store::WeatherSnapshot weatherOf(const std::string& text) {
   return weather;
 }
 
-// "Brest, FR" or "Brest": the country code holds no comma, so it follows the last one.
+// "Brest, FR" or "Brest": the country code holds no comma, so it follows the last one. A name
+// with a comma and no country ("Paris, 8e") is written with an empty country after it
+// ("Paris, 8e, "), so that it reads back whole.
 void readPlace(const std::string& text, store::PlaceInfo& place) {
   const auto at = text.rfind(", ");
   place.city = at == std::string::npos ? text : text.substr(0, at);
@@ -110,6 +113,7 @@ void readCoordinates(const std::string& text, store::PlaceInfo& place) {
   if (at == std::string::npos) throw FrontMatterError{};
   place.lat = numberOf<double>(std::string_view(text).substr(0, at));
   place.lon = numberOf<double>(std::string_view(text).substr(at + 2));
+  if (!store::isPosition(place.lat, place.lon)) throw FrontMatterError{};  // "nan, inf" reads as numbers
 }
 
 void readField(std::string_view key, std::string_view value, MarkdownEntry& entry) {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kPhotoRecordColumns = "id, entryId, filename, mimeType, size, addedAt";
 
-Entry parseEntry(std::string_view record) { return entryFromJson(Json::parse(record)); }
+Entry parseEntry(std::string_view record) { return entryFromJson(Json::parse(record), RecordOrigin::Store); }
 
 // Writes the entry whole: its record, its indexed columns and its keys in the tags index.
 void putEntry(SqliteConnection& db, const Entry& entry) {

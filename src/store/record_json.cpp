@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "store/plain_id.hpp"
+#include "store/record_bounds.hpp"
+
 namespace brivane::store {
 namespace {
 
@@ -10,12 +13,35 @@ const char* typeName(const Json& value) {
   return value.is_number() ? "number" : value.type_name();
 }
 
-// Reads the fields of one JSON object, naming the record and the field in every error.
+// The nesting of value (0 for a number or a text), counted no deeper than limit + 1, so that
+// the walk itself stays shallow.
+int nestingOf(const Json& value, int limit) {
+  if (!value.is_structured()) return 0;
+  int deepest = 0;
+  for (auto it = value.begin(); it != value.end() && limit > 0 && deepest < limit; ++it) {
+    deepest = std::max(deepest, nestingOf(*it, limit - 1));
+  }
+  return deepest + 1;
+}
+
+// Reads the fields of one JSON object, naming the record and the field in every error. The
+// bounds of record_bounds.hpp and plain ids are checked on records from outside only: rows the
+// store wrote are read as they are, so that no row an earlier version took can break a read.
 class FieldReader {
  public:
-  FieldReader(const Json& json, std::string context) : json_(json), context_(std::move(context)) {
+  FieldReader(const Json& json, std::string context, RecordOrigin origin = RecordOrigin::Outside)
+      : json_(json), context_(std::move(context)), checked_(origin == RecordOrigin::Outside) {
     if (!json_.is_object()) {
       throw InvalidRecord(context_ + ": expected a JSON object, got " + typeName(json_));
+    }
+  }
+
+  bool checked() const { return checked_; }
+
+  // For a whole record: its unknown fields are kept, and must fit in the documents it goes into.
+  void requireRecordDepth() const {
+    if (checked_ && nestingOf(json_, kMaxRecordDepth) > kMaxRecordDepth) {
+      throw InvalidRecord(context_ + ": nested deeper than " + std::to_string(kMaxRecordDepth) + " levels");
     }
   }
 
@@ -42,6 +68,33 @@ class FieldReader {
   std::optional<std::string> optionalText(const char* name) const {
     if (!has(name)) return std::nullopt;
     return asText(name, json_.at(name));
+  }
+
+  // A record's id, or the id of a record it refers to: it may become a file or server name.
+  std::string id(const char* name) const {
+    std::string value = key(name);
+    requirePlainId(name, value);
+    return value;
+  }
+
+  std::optional<std::string> optionalId(const char* name) const {
+    std::optional<std::string> value = optionalText(name);
+    if (value) requirePlainId(name, *value);
+    return value;
+  }
+
+  std::vector<std::string> idList(const char* name) const {
+    std::vector<std::string> ids = textList(name);
+    for (const std::string& id : ids) requirePlainId(name, id);
+    return ids;
+  }
+
+  TimeMs time(const char* name) const {
+    const TimeMs value = integer(name);
+    if (checked_ && !isSupportedTime(value)) {
+      fail(name, "a time outside the years " + std::to_string(kFirstYear) + " to " + std::to_string(kLastYear));
+    }
+    return value;
   }
 
   std::int64_t integer(const char* name) const { return asInteger(name, required(name)); }
@@ -110,8 +163,15 @@ class FieldReader {
     fail(name, std::string("expected an integer, got ") + (value.is_number() ? value.dump() : typeName(value)));
   }
 
+  void requirePlainId(const char* name, const std::string& value) const {
+    if (checked_ && !isPlainId(value)) {
+      fail(name, "an id holds only letters, digits, \"-\" and \"_\", at most " + std::to_string(kMaxIdLength));
+    }
+  }
+
   const Json& json_;
   std::string context_;
+  bool checked_;
 };
 
 template <typename T>
@@ -132,27 +192,31 @@ Json withUnknown(Json json, const UnknownFields& unknown) {
   return json;
 }
 
-WeatherSnapshot weatherFromJson(const Json& json, const std::string& context) {
-  const FieldReader fields(json, context);
+WeatherSnapshot weatherFromJson(const Json& json, const std::string& context, RecordOrigin origin) {
+  const FieldReader fields(json, context, origin);
   return WeatherSnapshot{
       .temp = fields.integer("temp"),
       .description = fields.text("description"),
       .icon = fields.text("icon"),
       .city = fields.text("city"),
-      .fetchedAt = fields.integer("fetchedAt"),
+      .fetchedAt = fields.time("fetchedAt"),
       .unknownFields = fields.unknown({"temp", "description", "icon", "city", "fetchedAt"}),
   };
 }
 
-PlaceInfo placeFromJson(const Json& json, const std::string& context) {
-  const FieldReader fields(json, context);
-  return PlaceInfo{
+PlaceInfo placeFromJson(const Json& json, const std::string& context, RecordOrigin origin) {
+  const FieldReader fields(json, context, origin);
+  PlaceInfo place{
       .city = fields.text("city"),
       .country = fields.text("country"),
       .lat = fields.number("lat"),
       .lon = fields.number("lon"),
       .unknownFields = fields.unknown({"city", "country", "lat", "lon"}),
   };
+  if (fields.checked() && !isPosition(place.lat, place.lon)) {
+    fields.fail(std::fabs(place.lat) <= 90 ? "lon" : "lat", "not a position (latitude -90 to 90, longitude -180 to 180)");
+  }
+  return place;
 }
 
 SyncConfig syncConfigFromJson(const Json& json, const std::string& context) {
@@ -264,53 +328,61 @@ Json toJson(const ExportData& data) {
   return Json{{"entries", list(data.entries)}, {"folders", list(data.folders)}, {"tags", list(data.tags)}};
 }
 
-Entry entryFromJson(const Json& json) {
-  const FieldReader fields(json, "entry");
+Entry entryFromJson(const Json& json, RecordOrigin origin) {
+  const FieldReader fields(json, "entry", origin);
+  fields.requireRecordDepth();
   Entry entry{
-      .id = fields.key("id"),
+      .id = fields.id("id"),
       .title = fields.text("title"),
       .content = fields.text("content"),
-      .dateCreated = fields.integer("dateCreated"),
-      .dateModified = fields.integer("dateModified"),
-      .folderId = fields.optionalText("folderId"),
-      .tags = fields.textList("tags"),
-      .photoIds = fields.textList("photoIds"),
+      .dateCreated = fields.time("dateCreated"),
+      .dateModified = fields.time("dateModified"),
+      .folderId = fields.optionalId("folderId"),
+      .tags = fields.idList("tags"),
+      .photoIds = fields.idList("photoIds"),
       .mood = moodField(fields),
       .weather = std::nullopt,
       .location = std::nullopt,
       .unknownFields = fields.unknown({"id", "title", "content", "dateCreated", "dateModified", "folderId", "tags",
                                        "photoIds", "mood", "weather", "location"}),
   };
-  if (fields.has("weather")) entry.weather = weatherFromJson(fields.at("weather"), fields.nested("weather"));
-  if (fields.has("location")) entry.location = placeFromJson(fields.at("location"), fields.nested("location"));
+  if (fields.has("weather")) entry.weather = weatherFromJson(fields.at("weather"), fields.nested("weather"), origin);
+  if (fields.has("location")) entry.location = placeFromJson(fields.at("location"), fields.nested("location"), origin);
   return entry;
 }
 
 Folder folderFromJson(const Json& json) {
   const FieldReader fields(json, "folder");
-  return Folder{
-      .id = fields.key("id"),
+  fields.requireRecordDepth();
+  Folder folder{
+      .id = fields.id("id"),
       .name = fields.text("name"),
       .color = fields.text("color"),
-      .createdAt = fields.integer("createdAt"),
+      .createdAt = fields.time("createdAt"),
       .unknownFields = fields.unknown({"id", "name", "color", "createdAt"}),
   };
+  // The colour goes into the page's style: nothing but a plain colour may come in.
+  const std::optional<std::string> color = folderColor(folder.color);
+  if (!color) fields.fail("color", "expected \"#\" and 3 or 6 hexadecimal digits");
+  folder.color = *color;
+  return folder;
 }
 
 Tag tagFromJson(const Json& json) {
   const FieldReader fields(json, "tag");
-  return Tag{.id = fields.key("id"), .name = fields.text("name"), .unknownFields = fields.unknown({"id", "name"})};
+  fields.requireRecordDepth();
+  return Tag{.id = fields.id("id"), .name = fields.text("name"), .unknownFields = fields.unknown({"id", "name"})};
 }
 
 Photo photoFromJson(const Json& json) {
   const FieldReader fields(json, "photo");
   Photo photo;
-  photo.id = fields.key("id");
-  photo.entryId = fields.key("entryId");
+  photo.id = fields.id("id");
+  photo.entryId = fields.id("entryId");
   photo.filename = fields.text("filename");
   photo.mimeType = fields.text("mimeType");
   photo.size = fields.integer("size");
-  photo.addedAt = fields.integer("addedAt");
+  photo.addedAt = fields.time("addedAt");
   return photo;
 }
 
@@ -383,8 +455,8 @@ EntryChanges entryChangesFromJson(const Json& json) {
   EntryChanges changes;
   if (fields.named("title")) changes.title = fields.text("title");
   if (fields.named("content")) changes.content = fields.text("content");
-  if (fields.named("folderId")) changes.folderId = fields.optionalText("folderId");
-  if (fields.named("tags")) changes.tags = fields.textList("tags");
+  if (fields.named("folderId")) changes.folderId = fields.optionalId("folderId");
+  if (fields.named("tags")) changes.tags = fields.idList("tags");
   if (fields.named("mood")) changes.mood = moodField(fields);
   return changes;
 }

@@ -4,7 +4,9 @@
 // JavaScript writes them (see common/json_text.hpp), pictures never inside JSON.
 //
 // The readers check records that come from outside the core: a field of the wrong type, a missing
-// id or an unknown mood throws InvalidRecord naming the field. Fields this version does not know
+// id or an unknown mood throws InvalidRecord naming the field, and so do a value outside the bounds
+// of store/record_bounds.hpp, an id that is not plain (store/plain_id.hpp) and a record nested
+// deeper than kMaxRecordDepth. A folder's colour is read in lower case. Fields this version does not know
 // are kept in the record's unknownFields and written back after the known ones; a null optional
 // field counts as absent.
 #include <stdexcept>
@@ -33,7 +35,11 @@ Json toJson(const Settings& settings);
 // {"entries": [...], "folders": [...], "tags": [...]}
 Json toJson(const ExportData& data);
 
-Entry entryFromJson(const Json& json);
+// Where a record read comes from: outside the core, or a row the store wrote itself, which is read
+// without the bounds so that rows taken by earlier versions stay readable.
+enum class RecordOrigin { Outside, Store };
+
+Entry entryFromJson(const Json& json, RecordOrigin origin = RecordOrigin::Outside);
 Folder folderFromJson(const Json& json);
 Tag tagFromJson(const Json& json);
 // The record fields of a photo; blob and thumbnailBlob stay empty.

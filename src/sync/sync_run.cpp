@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "common/json_text.hpp"
+#include "common/parse_json.hpp"
 #include "common/rounding.hpp"
 #include "store/generate_id.hpp"
 #include "store/record_json.hpp"
@@ -140,7 +141,7 @@ class Run {
   void readMetadata() {
     const std::optional<HttpResponse> file = client_.getFile(kMetadataPath);
     if (!file) return;
-    metadata_ = metadataFromJson(Json::parse(file->body));
+    metadata_ = metadataFromJson(parseJson(file->body));
     const auto listed = top_.find("_metadata.json");
     metadataTag_ = versionOf(*file, listed == top_.end() ? std::string() : versionOf(listed->second));
     metadataOnServer_ = true;
@@ -197,7 +198,7 @@ class Run {
 
   void mergeLibrary(const std::string& body) {
     try {
-      const Json library = Json::parse(body);
+      const Json library = parseJson(body);
       std::vector<store::Folder> folders;
       std::vector<store::Tag> tags;
       for (const Json& folder : library.value("folders", Json::array())) folders.push_back(store::folderFromJson(folder));
@@ -338,7 +339,7 @@ class Run {
     if (!file) return std::nullopt;
     Entry entry;
     try {
-      entry = store::entryFromJson(Json::parse(file->body));
+      entry = store::entryFromJson(parseJson(file->body));
     } catch (const std::exception& error) {
       throw UnreadableFile("entries/" + fileName + " : " + error.what());
     }
@@ -449,7 +450,7 @@ class Run {
       const std::optional<HttpResponse> file = client_.getFile(kMetadataPath);
       metadataOnServer_ = file.has_value();
       if (!file) continue;
-      const SyncMetadata theirs = metadataFromJson(Json::parse(file->body));
+      const SyncMetadata theirs = metadataFromJson(parseJson(file->body));
       metadataTag_ = versionOf(*file, {});
       appendMissing(metadata_.deleted, theirs.deleted);
       appendMissing(metadata_.photosSynced, theirs.photosSynced);

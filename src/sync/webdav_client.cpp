@@ -4,6 +4,7 @@
 
 #include "common/http_date.hpp"
 #include "common/json_text.hpp"
+#include "common/parse_json.hpp"
 #include "common/percent_encode.hpp"
 #include "sync/auth_header.hpp"
 #include "sync/sync_address.hpp"
@@ -167,7 +168,7 @@ std::optional<std::string> WebDavClient::getBlob(const std::string& path) const 
 std::optional<nlohmann::ordered_json> WebDavClient::getJSON(const std::string& path) const {
   const auto body = getBlob(path);
   if (!body) return std::nullopt;
-  return nlohmann::ordered_json::parse(*body);
+  return parseJson(*body);
 }
 
 void WebDavClient::deleteFile(const std::string& path) const {

@@ -241,6 +241,16 @@ TEST_F(StoreRoutes, BadRequestsAreRefusedClearlyAndStoreNothing) {
   otherId["id"] = "e2";
   Json huge = Json::parse(kEntry);
   huge["content"] = std::string(kMaxRecordBody, 'x');
+  // An unknown field, and a weather object, nested 50,000 levels: about 100 KB.
+  const std::string deepValue = std::string(50'000, '[') + std::string(50'000, ']');
+  Json escapingId = Json::parse(kEntry);
+  escapingId["id"] = "../../escaped";
+  Json escapingPhoto = Json::parse(kEntry);
+  escapingPhoto["photoIds"] = {"../../photo-escape"};
+  Json farNorth = Json::parse(kEntry);
+  farNorth["location"]["lat"] = 91;
+  Json afterYear9999 = Json::parse(kEntry);
+  afterYear9999["dateCreated"] = 253402300800000;
 
   const struct {
     const char* method;
@@ -280,6 +290,22 @@ TEST_F(StoreRoutes, BadRequestsAreRefusedClearlyAndStoreNothing) {
        "addedAt: expected an integer"},
       {"PUT", "/api/store/entries/e1", std::string(kMaxRequestBody + 1, ' '), 413,
        "Ces données sont trop volumineuses : 256 Mo au plus."},
+      {"PUT", "/api/store/entries/e1", kEntry.substr(0, kEntry.size() - 1) + ",\"x\":" + deepValue + "}", 400,
+       "invalid JSON: JSON nested deeper than 64 levels"},
+      {"PUT", "/api/store/entries/e1", R"({"id":"e1","weather":)" + deepValue + "}", 400, "nested deeper than 64 levels"},
+      {"PATCH", "/api/store/settings", "{\"theme\":" + deepValue + "}", 400, "nested deeper than 64 levels"},
+      {"PUT", "/api/store/entries/..%2F..%2Fescaped", escapingId.dump(), 400, "is not a plain id"},
+      {"PUT", "/api/store/entries/e1", escapingId.dump(), 400, R"(entry: field \"id\": an id holds only letters)"},
+      {"PUT", "/api/store/entries/e1", escapingPhoto.dump(), 400, R"(entry: field \"photoIds\": an id holds only)"},
+      {"PATCH", "/api/store/entries/e1", R"({"folderId":"../f1"})", 400, R"(field \"folderId\": an id holds only)"},
+      {"DELETE", "/api/store/entries/e1%20", "", 400, "is not a plain id"},
+      {"GET", "/api/store/photos/..%2Fp1/picture", "", 400, "is not a plain id"},
+      {"PUT", "/api/store/photos/p1?entryId=..%2Fe1&filename=a.webp&addedAt=1&pictureSize=4", "RIFFth", 400,
+       "entryId is not a plain id"},
+      {"PUT", "/api/store/entries/e1", farNorth.dump(), 400, R"(entry.location: field \"lat\": not a position)"},
+      {"PUT", "/api/store/entries/e1", afterYear9999.dump(), 400, "a time outside the years 1 to 9999"},
+      {"PUT", "/api/store/folders/f1", R"json({"id":"f1","name":"Suivi","color":"url(https://tracker.example/p.png)","createdAt":1})json",
+       400, R"(folder: field \"color\": expected \"#\" and 3 or 6 hexadecimal digits)"},
   };
   for (const auto& c : cases) {
     const Response answer = call(c.method, c.target, c.body);
@@ -288,6 +314,7 @@ TEST_F(StoreRoutes, BadRequestsAreRefusedClearlyAndStoreNothing) {
     EXPECT_TRUE(answer.body.starts_with(R"({"error":")")) << answer.body;
   }
   EXPECT_EQ(storeContents(), before);
+  EXPECT_EQ(call("GET", "/api/store/export").status, 200);
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ TEST_F(ContextRoutes, IconsAreServedAsPngFromTheCore) {
 
 TEST_F(ContextRoutes, BadCoordinatesAreRefused) {
   for (const char* target : {"/api/context/weather", "/api/context/weather?lat=48.8&lon=abc", "/api/context/weather?lat=1e999&lon=2",
-                             "/api/context/location?lat=48.8", "/api/context/weather?lat=48.8&lon=2.3x"}) {
+                             "/api/context/location?lat=48.8", "/api/context/weather?lat=48.8&lon=2.3x",
+                             "/api/context/location?lat=91&lon=2", "/api/context/weather?lat=48.8&lon=-180.5",
+                             "/api/context/location?lat=nan&lon=2"}) {
     EXPECT_EQ(get(target).status, 400) << target;
   }
 }

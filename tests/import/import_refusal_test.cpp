@@ -62,6 +62,23 @@ std::string exported(testing::ImportTest& test, ExportFormat format) {
 
 const std::string kDocumentStart = "{\n  \"exportDate\": \"2025-03-14T08:05:00.000Z\",\n  \"version\": \"1.0\",\n";
 
+// A JSON document with these entries and folders, as the export writes it.
+void writeDocument(const fs::path& file, const std::string& entries, const std::string& folders = "") {
+  writeFile(file, kDocumentStart + "\"entries\": [" + entries + "], \"folders\": [" + folders + "], \"tags\": []}");
+}
+
+// An entry record as JSON text: these photo ids and content, and any fields after the others.
+std::string entryWith(const std::string& id, const std::string& photoIds = "[]", const std::string& content = "",
+                      const std::string& fields = "") {
+  return R"({"id": ")" + id + R"(", "title": "", "content": ")" + content +
+         R"(", "dateCreated": 1, "dateModified": 1, "tags": [], "photoIds": )" + photoIds + fields + "}";
+}
+
+// A Markdown archive of one entry with this front matter.
+void writeMarkdownEntry(const fs::path& file, const std::string& frontMatter) {
+  writeArchive(file, {{"journal-markdown/", ""}, {"journal-markdown/a.md", "---\n" + frontMatter + "\n---\n"}});
+}
+
 const BadInput kBadInputs[] = {
     {"plain text", [](auto&, const fs::path& file) { writeFile(file, "Mon journal\n"); }, "n’est pas une exportation"},
     {"JSON of something else",
@@ -120,6 +137,40 @@ const BadInput kBadInputs[] = {
                            {"journal-complet/entrées/e.md", "---\n"}});
      },
      "beaucoup trop de données"},
+    {"an entry nested 50,000 levels deep",
+     [](auto&, const fs::path& file) {
+       writeDocument(file, entryWith("e1", "[]", "", R"(, "weather": )" + std::string(50'000, '[') + std::string(50'000, ']')));
+     },
+     "n’est pas une exportation"},
+    {"an entry whose id leads out of the server folder",
+     [](auto&, const fs::path& file) { writeDocument(file, entryWith("e1") + ", " + entryWith("../../escaped")); },
+     "enregistrement invalide (entrée n°2 : entry: field \"id\": an id holds only"},
+    {"a photo id that leads out of the server folder",
+     [](auto&, const fs::path& file) { writeDocument(file, entryWith("e1", R"(["../../photo-escape"])")); },
+     "field \"photoIds\": an id holds only"},
+    {"a folder colour that fetches an address",
+     [](auto&, const fs::path& file) {
+       writeDocument(file, "", R"json({"id": "f1", "name": "Suivi", "color": "url(https://tracker.example/p.png)", "createdAt": 1})json");
+     },
+     "enregistrement invalide (dossier n°1 : folder: field \"color\""},
+    {"coordinates out of range",
+     [](auto&, const fs::path& file) {
+       writeDocument(file, entryWith("e1", "[]", "", R"(, "location": {"city": "", "country": "", "lat": 91, "lon": 0})"));
+     },
+     "field \"lat\": not a position"},
+    {"a record larger than the store takes",
+     [](auto&, const fs::path& file) {
+       writeDocument(file, entryWith("e1") + "," + entryWith("e2", "[]", std::string(17 << 20, 'x')));
+     },
+     "enregistrement trop volumineux (entrée n°2 : plus de 16 Mio)"},
+    {"Markdown coordinates that are not numbers",
+     [](auto&, const fs::path& file) {
+       writeMarkdownEntry(file, "date: \"vendredi 14 mars 2025 à 09:05\"\ncoordonnées: \"nan, inf\"");
+     },
+     "« a.md » de l’archive n’est pas une entrée"},
+    {"a Markdown date the calendar does not have",
+     [](auto&, const fs::path& file) { writeMarkdownEntry(file, "date: \"lundi 31 février 2025 à 09:05\""); },
+     "« a.md » de l’archive n’est pas une entrée"},
     {"a document far too large",
      [](auto&, const fs::path& file) {
        writeFile(file, "{");

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "common/json_text.hpp"
+#include "common/parse_json.hpp"
+#include "store/record_bounds.hpp"
 #include "store/record_json.hpp"
 
 namespace brivane::store {
@@ -108,6 +112,115 @@ TEST(RecordJson, OutsideRecordsAreCheckedFieldByField) {
     }
   }
   EXPECT_THROW(entryFromJson(Json::array()), InvalidRecord);
+}
+
+// Values that would become a path, a style or a broken calendar: refused from outside, naming
+// the record and the field.
+TEST(RecordJson, OutsideRecordsKeepToTheJournalsBounds) {
+  const std::string notPlain = R"(: an id holds only letters, digits, "-" and "_", at most 64)";
+  const std::string notPosition = ": not a position (latitude -90 to 90, longitude -180 to 180)";
+  const std::string outsideYears = ": a time outside the years 1 to 9999";
+  const auto place = [](double lat, double lon) { return Json{{"city", "Paris"}, {"country", ""}, {"lat", lat}, {"lon", lon}}; };
+  const auto weatherAt = [](std::int64_t time) {
+    return Json{{"temp", 1}, {"description", ""}, {"icon", ""}, {"city", ""}, {"fetchedAt", time}};
+  };
+  const struct {
+    const char* field;
+    Json value;
+    std::string error;
+  } cases[] = {
+      {"id", "../../escaped", R"(entry: field "id")" + notPlain},
+      {"id", std::string(65, 'a'), R"(entry: field "id")" + notPlain},
+      {"id", "e 1", R"(entry: field "id")" + notPlain},
+      {"id", "été", R"(entry: field "id")" + notPlain},
+      {"folderId", "../f", R"(entry: field "folderId")" + notPlain},
+      {"tags", {"t1", "t/2"}, R"(entry: field "tags")" + notPlain},
+      {"photoIds", {"../../photo-escape"}, R"(entry: field "photoIds")" + notPlain},
+      {"location", place(91, 0), R"(entry.location: field "lat")" + notPosition},
+      {"location", place(-90.000001, 0), R"(entry.location: field "lat")" + notPosition},
+      {"location", place(0, 180.5), R"(entry.location: field "lon")" + notPosition},
+      {"location", place(std::numeric_limits<double>::infinity(), 0), R"(entry.location: field "lat")" + notPosition},
+      {"dateCreated", kLatestTime + 1, R"(entry: field "dateCreated")" + outsideYears},
+      {"dateModified", kEarliestTime - 1, R"(entry: field "dateModified")" + outsideYears},
+      {"dateCreated", std::numeric_limits<std::int64_t>::min(), R"(entry: field "dateCreated")" + outsideYears},
+      {"weather", weatherAt(kLatestTime + 1), R"(entry.weather: field "fetchedAt")" + outsideYears},
+  };
+  for (const auto& c : cases) {
+    Json json = toJson(fullEntry());
+    json[c.field] = c.value;
+    try {
+      entryFromJson(json);
+      ADD_FAILURE() << c.field << " " << c.value.dump() << " accepted";
+    } catch (const InvalidRecord& error) {
+      EXPECT_EQ(std::string(error.what()), c.error);
+    }
+  }
+  // The bounds themselves are in.
+  Json edges = toJson(fullEntry());
+  edges["dateCreated"] = kEarliestTime;
+  edges["dateModified"] = kLatestTime;
+  edges["location"] = place(-90, 180);
+  edges["id"] = std::string(64, 'Z');
+  EXPECT_NO_THROW(entryFromJson(edges));
+
+  Json photo = toJson(Photo{.id = "p", .entryId = "e", .filename = "a.webp", .mimeType = "image/webp", .size = 3, .addedAt = 9});
+  photo["entryId"] = "../e";
+  EXPECT_THROW(photoFromJson(photo), InvalidRecord);
+  EXPECT_THROW(tagFromJson(Json{{"id", "a.b"}, {"name", "x"}}), InvalidRecord);
+  EXPECT_THROW(entryChangesFromJson(Json{{"folderId", "../f"}}), InvalidRecord);
+  EXPECT_THROW(entryChangesFromJson(Json{{"tags", {"t", "/"}}}), InvalidRecord);
+}
+
+// A folder's colour goes into the page's style as it is: only "#rgb" and "#rrggbb" come in.
+TEST(RecordJson, FolderColoursArePlainHexadecimalInLowerCase) {
+  const auto folderIn = [](const char* color) {
+    return Json{{"id", "f"}, {"name", "Voyages"}, {"color", color}, {"createdAt", 5}};
+  };
+  EXPECT_EQ(folderFromJson(folderIn("#3B82F6")).color, "#3b82f6");
+  EXPECT_EQ(folderFromJson(folderIn("#AbC")).color, "#abc");
+  for (const char* refused : {"url(https://tracker.example/p.png)", "red", "#12345", "#1234567", "#ggg", "3b82f6", "#3b82f6;",
+                              "", "#"}) {
+    try {
+      folderFromJson(folderIn(refused));
+      ADD_FAILURE() << refused << " accepted";
+    } catch (const InvalidRecord& error) {
+      EXPECT_EQ(std::string(error.what()), R"(folder: field "color": expected "#" and 3 or 6 hexadecimal digits)");
+    }
+  }
+}
+
+// Unknown fields are kept and written back inside the documents that carry the record: a record
+// deeper than those leave room for is refused, at any place it nests.
+TEST(RecordJson, RecordsNestedDeeperThanTheirDocumentsAllowAreRefused) {
+  const auto nestedValue = [](int levels) {
+    Json value = 1;
+    for (int i = 0; i < levels; ++i) value = Json::array({value});
+    return value;
+  };
+  Json entry = toJson(fullEntry());
+  entry["extra"] = nestedValue(kMaxRecordDepth - 1);  // the entry's object is one more level
+  EXPECT_NO_THROW(entryFromJson(entry));
+  entry["extra"] = nestedValue(kMaxRecordDepth);
+  EXPECT_THROW(entryFromJson(entry), InvalidRecord);
+  Json weather = toJson(fullEntry());
+  weather["weather"]["extra"] = nestedValue(kMaxRecordDepth - 1);
+  EXPECT_THROW(entryFromJson(weather), InvalidRecord);
+  Json folder{{"id", "f"}, {"name", "n"}, {"color", "#fff"}, {"createdAt", 1}, {"extra", nestedValue(kMaxRecordDepth)}};
+  EXPECT_THROW(folderFromJson(folder), InvalidRecord);
+
+  // The deepest record taken fits in the export document and reads back.
+  entry["extra"] = nestedValue(kMaxRecordDepth - 1);
+  const Json document{{"entries", Json::array({toJson(entryFromJson(entry))})}};
+  EXPECT_EQ(parseJson(writeJson(document, 2)), document);
+}
+
+// Rows the store wrote are read as they are: a row an earlier version took stays readable.
+TEST(RecordJson, StoredRowsAreReadWithoutTheBounds) {
+  Json json = toJson(fullEntry());
+  json["id"] = "ancienne entrée";
+  json["tags"] = {"t.1"};
+  EXPECT_EQ(entryFromJson(json, RecordOrigin::Store).id, "ancienne entrée");
+  EXPECT_THROW(entryFromJson(json), InvalidRecord);
 }
 
 TEST(RecordJson, JavaScriptNumbersAndNullOptionalsAreAccepted) {

@@ -215,10 +215,10 @@ TEST_P(TwoDevicesTest, APhotoIdThatWouldNameAnotherPlaceOnTheServerIsRefused) {
   const SyncState state = b.sync();
   EXPECT_EQ(state.status, "error");
   ASSERT_TRUE(state.error);
-  EXPECT_NE(state.error->find("entries/e1.json : identifiant de photo invalide « ../_library »"), std::string::npos)
+  // The entry is not taken: an entry read from outside names only plain ids.
+  EXPECT_NE(state.error->find(R"(entries/e1.json : entry: field "photoIds": an id holds only)"), std::string::npos)
       << *state.error;
-  EXPECT_NE(state.error->find("« a/b »"), std::string::npos) << *state.error;
-  EXPECT_EQ(b.journal().getEntry("e1"), entry);
+  EXPECT_FALSE(b.journal().getEntry("e1"));
   EXPECT_TRUE(b.journal().getPhotosByEntry("e1").empty());
 }
 

@@ -38,7 +38,9 @@ describe('ExportDialog', () => {
   test('lists the three formats with the note, and nothing in progress', () => {
     render(<ExportDialog onClose={() => {}} />);
     expect(screen.getByText('Exporter mes données')).toBeTruthy();
-    expect(screen.getByText('Sauvegarde complète des données. Idéal pour restaurer ou migrer.')).toBeTruthy();
+    expect(
+      screen.getByText('Sauvegarde des données, sans les photos (elles sont dans le ZIP complet). Idéal pour restaurer ou migrer.'),
+    ).toBeTruthy();
     expect(screen.getByText('Un fichier .md par entrée, avec métadonnées. Lisible partout.')).toBeTruthy();
     expect(screen.getByText('Données + photos. Archive autonome et pérenne.')).toBeTruthy();
     expect(screen.getByText('Vos données ne quittent jamais votre appareil.')).toBeTruthy();

@@ -14,7 +14,7 @@ export const exportFormats: readonly ExportFormat[] = [
     id: 'json',
     icon: '📦',
     label: 'JSON',
-    description: 'Sauvegarde complète des données. Idéal pour restaurer ou migrer.',
+    description: 'Sauvegarde des données, sans les photos (elles sont dans le ZIP complet). Idéal pour restaurer ou migrer.',
   },
   {
     id: 'markdown',

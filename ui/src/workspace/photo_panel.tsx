@@ -168,15 +168,24 @@ interface PhotoTileProps {
 }
 
 function PhotoTile({ photo, url, onOpen, onDelete }: PhotoTileProps) {
+  // A picture the core cannot give (a restored entry whose photos were not in the file) is drawn
+  // as a plain frame rather than a broken image, and is not enlarged.
+  const [unavailable, setUnavailable] = useState(false);
   return (
     <div
-      class="photo-tile"
+      class={`photo-tile${unavailable ? ' photo-tile--unavailable' : ''}`}
       onClick={(event) => {
         event.stopPropagation();
-        onOpen(photo.id);
+        if (!unavailable) onOpen(photo.id);
       }}
     >
-      <img class="photo-tile__image" src={url} alt={photo.filename} draggable={false} />
+      {unavailable ? (
+        <div class="photo-tile__image photo-tile__placeholder" data-testid="photo-placeholder">
+          <PictureIcon />
+        </div>
+      ) : (
+        <img class="photo-tile__image" src={url} alt={photo.filename} draggable={false} onError={() => setUnavailable(true)} />
+      )}
       <button
         type="button"
         class="photo-tile__delete"
