@@ -15,9 +15,9 @@ const nlohmann::json* presentText(const nlohmann::json& object, const char* name
   return &object[name];
 }
 
-// The place's name and country from the first place of the answer; the defaults stay for any
-// other JSON value (an empty list, an object).
-void readFirstPlace(const std::string& body, store::PlaceInfo& place) {
+}  // namespace
+
+void readPlaceAnswer(const std::string& body, store::PlaceInfo& place) {
   const nlohmann::json json = parseJson<nlohmann::json>(body);
   if (!json.is_array() || json.empty() || !json[0].is_object()) return;
   const nlohmann::json& first = json[0];
@@ -30,8 +30,6 @@ void readFirstPlace(const std::string& body, store::PlaceInfo& place) {
   }
   if (const nlohmann::json* country = presentText(first, "country")) place.country = country->get<std::string>();
 }
-
-}  // namespace
 
 PlaceOutcome fetchLocation(const LookupContext& context, std::optional<Position> position) {
   if (!position) return {std::nullopt, "Géolocalisation non disponible"};
@@ -47,7 +45,7 @@ PlaceOutcome fetchLocation(const LookupContext& context, std::optional<Position>
         context, "/geo/1.0/reverse",
         "lat=" + writeJsNumber(place.lat) + "&lon=" + writeJsNumber(place.lon) + "&limit=1&appid=" + settings.apiKey);
     // A refused request keeps the defaults: the position alone is still worth keeping.
-    if (response.status >= 200 && response.status <= 299) readFirstPlace(response.body, place);
+    if (response.status >= 200 && response.status <= 299) readPlaceAnswer(response.body, place);
     return {place, std::nullopt};
   } catch (const std::exception& failure) {
     const std::string message = failure.what();

@@ -24,4 +24,9 @@ struct PlaceOutcome {
 // Never throws.
 PlaceOutcome fetchLocation(const LookupContext& context, std::optional<Position> position);
 
+// Sets the place's name and country from the first place of the service's reverse-geocoding
+// answer; they stay as they are for any other JSON value (an empty list, an object). Throws
+// std::exception when the body is not JSON.
+void readPlaceAnswer(const std::string& body, store::PlaceInfo& place);
+
 }  // namespace brivane::context

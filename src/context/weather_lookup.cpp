@@ -36,7 +36,9 @@ const nlohmann::json& member(const nlohmann::json& object, const char* name, con
   return object[name];
 }
 
-store::WeatherSnapshot snapshotOf(const std::string& body, std::int64_t now) {
+}  // namespace
+
+store::WeatherSnapshot readWeatherAnswer(const std::string& body, std::int64_t now) {
   const nlohmann::json json = parseJson<nlohmann::json>(body);
   const nlohmann::json& temp = member(member(json, "main", "« main »"), "temp", "« main.temp »");
   if (!temp.is_number() || !std::isfinite(temp.get<double>()) || std::fabs(temp.get<double>()) > 1e9) {
@@ -57,8 +59,6 @@ store::WeatherSnapshot snapshotOf(const std::string& body, std::int64_t now) {
   };
 }
 
-}  // namespace
-
 WeatherOutcome fetchWeather(const LookupContext& context, double lat, double lon) {
   const WeatherSettings& settings = context.settings;
   if (settings.apiKey.empty()) return {std::nullopt, "aucune clé pour le service météo"};
@@ -68,7 +68,7 @@ WeatherOutcome fetchWeather(const LookupContext& context, double lat, double lon
         context, "/data/2.5/weather",
         "lat=" + writeJsNumber(lat) + "&lon=" + writeJsNumber(lon) + "&units=metric&lang=fr&appid=" + settings.apiKey);
     if (response.status < 200 || response.status > 299) return {std::nullopt, "HTTP " + std::to_string(response.status)};
-    return {snapshotOf(response.body, context.clock()), std::nullopt};
+    return {readWeatherAnswer(response.body, context.clock()), std::nullopt};
   } catch (const std::exception& failure) {
     const std::string message = failure.what();
     return {std::nullopt, message.empty() ? "Erreur météo" : message};

@@ -17,4 +17,8 @@ struct WeatherOutcome {
 // message, "Erreur météo" as the last resort). Without an API key nothing is asked.
 WeatherOutcome fetchWeather(const LookupContext& context, double lat, double lon);
 
+// The snapshot in the service's answer to a current-conditions request, fetched at `now`. Throws
+// std::exception with its message when the body is not such an answer.
+store::WeatherSnapshot readWeatherAnswer(const std::string& body, std::int64_t now);
+
 }  // namespace brivane::context
