@@ -21,6 +21,17 @@ int hexValue(char c) {
   return -1;
 }
 
+// The control character of a "\xHH" escape at `at`, or -1: the export escapes only control
+// characters this way, and any other byte would let the text stop being UTF-8.
+int controlEscape(std::string_view line, std::size_t at) {
+  if (line.substr(at, 2) != "\\x" || at + 3 >= line.size()) return -1;
+  const int high = hexValue(line[at + 2]);
+  const int low = hexValue(line[at + 3]);
+  if (high < 0 || low < 0) return -1;
+  const int code = high * 16 + low;
+  return code < 0x20 || code == 0x7f ? code : -1;
+}
+
 // Reads one double-quoted value at `at`, moving `at` past its closing quote. The escapes the
 // export writes are read back; any other backslash is kept as it is, as exports made before
 // backslashes were escaped wrote them (a path such as C:\temp).
@@ -47,8 +58,8 @@ std::string quotedValue(std::string_view line, std::size_t& at) {
     } else if (next == 'r') {
       value += '\r';
       ++at;
-    } else if (next == 'x' && at + 3 < line.size() && hexValue(line[at + 2]) >= 0 && hexValue(line[at + 3]) >= 0) {
-      value += static_cast<char>(hexValue(line[at + 2]) * 16 + hexValue(line[at + 3]));
+    } else if (const int code = controlEscape(line, at); code >= 0) {
+      value += static_cast<char>(code);
       at += 3;
     } else {
       value += c;

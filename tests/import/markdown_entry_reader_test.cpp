@@ -52,6 +52,13 @@ TEST_F(MarkdownEntryReaderTest, ReadsEscapesAndKeepsOtherBackslashes) {
   EXPECT_EQ(entry.dateCreated, 1741995000000);
 }
 
+// The export writes \xHH for control characters only: any other byte would make the text invalid UTF-8.
+TEST_F(MarkdownEntryReaderTest, HexEscapesStandOnlyForControlCharacters) {
+  const MarkdownEntry entry = readMarkdownEntry(
+      "---\ndate: \"samedi 15 mars 2025 à 00:30\"\ntitle: \"Une journ\\xc3e \\x7f\\x1f\"\n---\n\n# x\n", "c.md");
+  EXPECT_EQ(entry.title, "Une journ\\xc3e \x7f\x1f");
+}
+
 TEST_F(MarkdownEntryReaderTest, RefusesWhatTheExportDoesNotWrite) {
   for (const char* document : {
            "# Notes\n",
