@@ -51,6 +51,7 @@ void startVips() {
 }
 
 constexpr const char* damaged = "Cette image est endommagée ou incomplète : elle ne peut pas être lue.";
+constexpr const char* notEncoded = "L’image n’a pas pu être convertie en WebP.";
 
 [[noreturn]] void fail(const std::string& message) {
   vips_error_clear();
@@ -105,11 +106,11 @@ PixelSize fitWithin(PixelSize size, int largestSide) {
 std::string withoutMetadataChunks(const void* webp, size_t length) {
   const WebPData encoded{static_cast<const uint8_t*>(webp), length};
   std::unique_ptr<WebPMux, decltype(&WebPMuxDelete)> mux(WebPMuxCreate(&encoded, /*copy_data=*/0), WebPMuxDelete);
-  if (!mux) fail("L’image n’a pas pu être convertie en WebP.");
+  if (!mux) fail(notEncoded);
   for (const char* chunk : {"EXIF", "XMP ", "ICCP"}) WebPMuxDeleteChunk(mux.get(), chunk);
   WebPData bare;
   WebPDataInit(&bare);
-  if (WebPMuxAssemble(mux.get(), &bare) != WEBP_MUX_OK) fail("L’image n’a pas pu être convertie en WebP.");
+  if (WebPMuxAssemble(mux.get(), &bare) != WEBP_MUX_OK) fail(notEncoded);
   std::string bytes(reinterpret_cast<const char*>(bare.bytes), bare.size);
   WebPDataClear(&bare);
   return bytes;
@@ -134,7 +135,7 @@ std::string toWebp(std::string_view bytes, PixelSize size, int quality) {
     fail(damaged);
   }
   std::unique_ptr<void, decltype(&g_free)> owned(buffer, g_free);
-  if (length == 0) fail("L’image n’a pas pu être convertie en WebP.");
+  if (length == 0) fail(notEncoded);
   return withoutMetadataChunks(buffer, length);
 }
 
