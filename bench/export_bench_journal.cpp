@@ -1,7 +1,10 @@
 #include "export_bench_journal.hpp"
 
+#include <vips/vips8>
+
 #include <cstdio>
 #include <random>
+#include <stdexcept>
 
 namespace brivane::bench {
 namespace {
@@ -16,6 +19,24 @@ std::string paragraph(int index) {
   std::string text = "Journée numéro " + std::to_string(index) + ". ";
   while (text.size() < 1000) text += "Le vent soufflait sur le port, les mouettes criaient au-dessus des bateaux. ";
   return text;
+}
+
+// One picture as the journal stores one, made once and shared by every photo.
+const std::string& benchPicture() {
+  static const std::string picture = [] {
+    if (VIPS_INIT("export_bench_journal")) throw std::runtime_error("libvips does not start");
+    const vips::VImage noise = vips::VImage::gaussnoise(2400, 1800)
+                                   .bandjoin({vips::VImage::gaussnoise(2400, 1800), vips::VImage::gaussnoise(2400, 1800)})
+                                   .cast(VIPS_FORMAT_UCHAR)
+                                   .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    VipsBlob* blob = noise.webpsave_buffer(vips::VImage::option()->set("Q", 85));
+    size_t length = 0;
+    const void* data = vips_blob_get(blob, &length);
+    std::string bytes(static_cast<const char*>(data), length);
+    vips_area_unref(VIPS_AREA(blob));
+    return bytes;
+  }();
+  return picture;
 }
 
 }  // namespace
@@ -51,7 +72,7 @@ void fillExportBenchJournal(store::JournalDatabase& db) {
       photo.id = uuidOf('a', i);
       photo.entryId = entry.id;
       photo.filename = "IMG_" + std::to_string(i) + ".webp";
-      photo.blob = randomBytes(kExportBenchPhotoSize, static_cast<std::uint64_t>(i));
+      photo.blob = benchPicture();
       photo.size = static_cast<std::int64_t>(photo.blob.size());
       photo.thumbnailBlob = randomBytes(20 * 1024, static_cast<std::uint64_t>(i) + 1);
       photo.addedAt = entry.dateCreated;

@@ -1,6 +1,7 @@
 #pragma once
-// The journal of the export benchmarks: 10,000 entries of about 1 KB and 500 photos of 2 MB
-// of random bytes (as incompressible as WebP pictures), one photo on every 20th entry.
+// The journal of the export benchmarks: 10,000 entries of about 1 KB and 500 photos, one on every
+// 20th entry, each a real 2400 × 1800 WebP picture of noise (about as large and incompressible as
+// a photograph's), which an import converts as it converts any picture.
 #include <filesystem>
 #include <string>
 

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     }
   });
   std::cout << "import of the complete export of " << brivane::bench::kExportBenchEntries << " entries and "
-            << brivane::bench::kExportBenchPhotos << " photos of 2 MB (" << fs::file_size(archive) / 1000000
+            << brivane::bench::kExportBenchPhotos << " photos of 2400 × 1800 pixels (" << fs::file_size(archive) / 1000000
             << " MB archive) into an empty data folder\n";
   print("export           ", exported);
   print("import           ", imported);

@@ -1,46 +1,15 @@
 #include "api/import_routes.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <memory>
 
 #include "api/desktop_only.hpp"
+#include "api/received_import_file.hpp"
 #include "export/export_service.hpp"
 #include "import/import_refused.hpp"
 #include "import/import_service.hpp"
 
 namespace brivane::api {
 namespace {
-
-// A file the page sent, kept in the data folder while its import runs, removed afterwards.
-class ReceivedFile {
- public:
-  ReceivedFile(const std::filesystem::path& folder, const std::string& bytes) {
-    std::filesystem::create_directories(folder);
-    std::string pattern = (folder / ".import-XXXXXX").string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) throw std::runtime_error("cannot keep the received file in " + folder.string());
-    path_ = pattern;
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ::close(fd);
-    if (!written) {
-      std::filesystem::remove(path_);
-      throw std::runtime_error("cannot write the received file " + path_.string());
-    }
-  }
-  ~ReceivedFile() {
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-  }
-  ReceivedFile(const ReceivedFile&) = delete;
-  ReceivedFile& operator=(const ReceivedFile&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // {"counts": …}. A refusal keeps its own message; any other failure is said in French too, with
 // its cause: the import is one transaction, so nothing was changed either way.
@@ -57,10 +26,12 @@ nlohmann::ordered_json importFile(Services& services, const std::filesystem::pat
 }  // namespace
 
 void registerImportRoutes(Router& router, Services& services) {
+  // The routes are made once at start, the data folder locked: what a killed import left goes now.
+  removeLeftoverImportFiles(services.dataDir);
   // The page's own copy of the file, as raw bytes (the browser's file input).
   router.add("POST", "/api/import", [&services](const Request& request, const PathParams&) {
     if (request.body.empty()) throw BadRequest("Le fichier à importer est vide.");
-    auto file = std::make_shared<ReceivedFile>(services.dataDir, request.body);
+    auto file = std::make_shared<ReceivedImportFile>(services.dataDir, request.body);
     const std::string jobId = services.jobs.start([&services, file](JobContext& job) {
       return importFile(services, file->path(), job);
     });

@@ -33,15 +33,28 @@ void appendList(std::string& out, const char* name, const std::vector<Record>& r
   out += last ? "\n" : ",\n";
 }
 
-}  // namespace
-
-std::string exportDocument(const store::ExportData& journal, store::TimeMs exportDate) {
+std::string documentStart(const store::ExportData& journal, store::TimeMs exportDate) {
   std::string out = "{\n";
   out += "  \"exportDate\": " + writeJson(isoUtcTime(exportDate)) + ",\n";
   out += "  \"version\": \"1.0\",\n";
   appendList(out, "entries", journal.entries, false);
   appendList(out, "folders", journal.folders, false);
+  return out;
+}
+
+}  // namespace
+
+std::string exportDocument(const store::ExportData& journal, store::TimeMs exportDate) {
+  std::string out = documentStart(journal, exportDate);
   appendList(out, "tags", journal.tags, true);
+  return out + "}";
+}
+
+std::string completeArchiveDocument(const store::ExportData& journal, const std::vector<store::Photo>& photos,
+                                    store::TimeMs exportDate) {
+  std::string out = documentStart(journal, exportDate);
+  appendList(out, "tags", journal.tags, false);
+  appendList(out, "photos", photos, true);
   return out + "}";
 }
 

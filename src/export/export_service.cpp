@@ -48,11 +48,21 @@ std::string exportMarkdown(const store::ExportData& journal, const std::string& 
   return file.commit();
 }
 
+// The record of every photo of the journal's entries, without the pictures.
+std::vector<store::Photo> photoRecords(const store::ExportData& journal, store::JournalDatabase& store) {
+  std::vector<store::Photo> photos;
+  for (const store::Entry& entry : journal.entries) {
+    for (store::Photo& photo : store.getPhotosByEntry(entry.id, /*withPictures=*/false)) photos.push_back(std::move(photo));
+  }
+  return photos;
+}
+
 std::string exportComplete(const store::ExportData& journal, const std::string& date, store::JournalDatabase& store,
                            const std::filesystem::path& downloadDir, JobContext& job, const Clock& now) {
   DownloadFile file(downloadDir, "journal-complet-" + date + ".zip");
   ZipWriter zip(file.stream());
-  writeCompleteArchive(zip, journal, exportDocument(journal, now()), store, entryProgress(job, journal.entries.size(), 90));
+  writeCompleteArchive(zip, journal, completeArchiveDocument(journal, photoRecords(journal, store), now()), store,
+                       entryProgress(job, journal.entries.size(), 90));
   job.setProgress(95);
   zip.finish();
   const std::string name = file.commit();

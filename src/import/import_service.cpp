@@ -7,31 +7,26 @@
 #include <set>
 
 #include "common/rounding.hpp"
-#include "export/export_archives.hpp"
+#include "import/archive_photo_pairing.hpp"
+#include "import/archive_photo_records.hpp"
+#include "import/complete_archive_layout.hpp"
+#include "import/converted_photo_spool.hpp"
 #include "import/derived_id.hpp"
 #include "import/export_document_reader.hpp"
 #include "import/import_limits.hpp"
 #include "import/import_refused.hpp"
+#include "import/import_stop.hpp"
 #include "import/markdown_entry_reader.hpp"
-#include "import/photo_thumbnail.hpp"
 #include "import/zip_archive_reader.hpp"
 #include "store/generate_id.hpp"
+#include "workspace/convert_image.hpp"
+#include "workspace/new_photo.hpp"
 
 namespace brivane::importing {
 namespace {
 
 // The colour of a folder the import creates: the first of the folder form's colours.
 constexpr const char* kNewFolderColor = "#6366f1";
-
-const std::string kCompleteRoot = "journal-complet/";
-const std::string kCompleteDocument = kCompleteRoot + "données.json";
-const std::string kCompleteEntries = kCompleteRoot + "entrées/";
-const std::string kCompletePhotos = kCompleteRoot + "photos/";
-const std::string kMarkdownRoot = "journal-markdown/";
-
-void throwIfStopped(const JobContext& job) {
-  if (job.stopRequested()) throw std::runtime_error("import stopped: the application is closing");
-}
 
 void setShare(JobContext& job, double start, double share, std::size_t done, std::size_t total) {
   throwIfStopped(job);
@@ -58,128 +53,101 @@ bool startsLikeZip(const std::filesystem::path& file) {
   return head == std::string_view("PK\x03\x04", 4) || head == std::string_view("PK\x05\x06", 4);
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-bool isFileIn(const std::string& name, const std::string& folder, const std::string& extension) {
-  return name.starts_with(folder) && name.size() > folder.size() + extension.size() && endsWith(name, extension) &&
-         name.find('/', folder.size()) == std::string::npos;
-}
-
-std::string fileNameOf(const std::string& memberName) { return memberName.substr(memberName.rfind('/') + 1); }
-
-// The entry's photo id whose file this is: the file is named "…-{id8}.webp", or "…-{id8}-{n}.webp"
-// when two names met. None when the entry's list no longer holds the photo.
-std::optional<std::string> photoIdOfFile(const std::string& fileName, const store::Entry& entry,
-                                         const std::set<std::string>& taken) {
-  const std::string stem = fileName.substr(0, fileName.size() - std::string(".webp").size());
-  for (const std::string& id : entry.photoIds) {
-    if (taken.contains(id)) continue;
-    const std::string marker = "-" + exporting::photoIdPrefix(id);
-    const auto at = stem.rfind(marker);
-    if (at == std::string::npos) continue;
-    const std::string after = stem.substr(at + marker.size());
-    const bool numbered = after.size() > 1 && after[0] == '-' && after.find_first_not_of("0123456789", 1) == std::string::npos;
-    if (after.empty() || numbered) return id;
+// An archive's picture goes through the conversion of an added photo: decoded, checked against
+// the pixel cap, shrunk, stripped of its metadata, with a thumbnail made here, never taken from
+// the file. One it refuses refuses the import, which then names it.
+workspace::ConvertedImage convertArchivePicture(const std::string& picture, const std::string& fileName) {
+  try {
+    return workspace::convertImage(picture);
+  } catch (const std::runtime_error& refused) {
+    throw ImportRefused("La photo « " + fileName + " » de l’archive est refusée (" + refused.what() +
+                        ") : rien n’a été importé.");
   }
-  return std::nullopt;
 }
 
-// A photo of the complete archive: whose it is, and where it is in the archive. Its thumbnail is
-// made before the journal is written (the conversion is the slow part of an import, and the
-// journal stays free for the page meanwhile); only the thumbnails are kept in memory, the pictures
-// are read again one at a time when they are written.
+// A photo of the complete archive. One the journal does not hold is converted before the journal
+// is written (the conversion is the slow part of an import, and the journal stays free for the
+// page meanwhile), its two images kept in the spool until the write.
 struct ArchivePhoto {
-  std::string id;
-  std::string entryId;
-  std::string fileName;
-  std::size_t member = 0;
-  bool prepared = false;  // false: the journal held the photo when the archive was read
-  std::optional<std::string> thumbnail;
+  PairedPhoto paired;
+  // From the photo's record in the document; archives without records give the file's name, and
+  // the time of the import.
+  std::string filename;
+  std::optional<store::TimeMs> addedAt;
+  bool converted = false;  // false: the journal held the photo when the archive was read
+  ConvertedPhotoSpool::Slot picture;
+  ConvertedPhotoSpool::Slot thumbnail;
 };
 
 struct ArchiveImport {
   store::ExportData records;
   std::vector<ArchivePhoto> photos;
+  ConvertedPhotoSpool spool;
 };
 
-// Pairs each photo of "photos/" with the entry whose document follows it (each entry's photos
-// come just before its document, in the order of the records).
-std::vector<ArchivePhoto> pairPhotosWithEntries(const ZipArchiveReader& zip, const std::vector<store::Entry>& entries) {
-  std::vector<ArchivePhoto> photos;
-  std::size_t entryIndex = 0;
-  std::set<std::string> taken;
-  for (std::size_t i = 0; i < zip.members().size(); ++i) {
-    const std::string& name = zip.members()[i].name;
-    if (isFileIn(name, kCompleteEntries, ".md")) {
-      ++entryIndex;
-      taken.clear();
-    } else if (isFileIn(name, kCompletePhotos, ".webp")) {
-      if (entryIndex >= entries.size()) throw ImportRefused(kNotOurExport);
-      const store::Entry& entry = entries[entryIndex];
-      const std::string fileName = fileNameOf(name);
-      const std::string id = photoIdOfFile(fileName, entry, taken).value_or(derivedId(entry.id + "/" + fileName));
-      taken.insert(id);
-      photos.push_back({.id = id, .entryId = entry.id, .fileName = fileName, .member = i, .prepared = false, .thumbnail = {}});
-    }
-  }
-  // One document per entry: anything else means the photos cannot be matched with their entries.
-  if (entryIndex != entries.size()) throw ImportRefused(kNotOurExport);
-  return photos;
-}
-
 // Reads every member the import uses to its end before anything is written, so that a damaged or
-// oversized member refuses the whole archive, even one whose photo the journal already holds; the
-// photos the journal does not hold get their thumbnails on the way.
-void checkAndPrepare(const ZipArchiveReader& zip, std::vector<ArchivePhoto>& photos, store::JournalDatabase& store,
+// oversized member or a refused picture refuses the whole archive, even one whose photo the journal
+// already holds; the photos the journal does not hold are converted on the way.
+void checkAndConvert(const ZipArchiveReader& zip, ArchiveImport& archive, store::JournalDatabase& store,
                      JobContext& job) {
   const auto& members = zip.members();
+  const std::size_t steps = members.size() + archive.photos.size();
   std::size_t done = 0;
   for (std::size_t i = 0; i < members.size(); ++i) {
     if (isFileIn(members[i].name, kCompleteEntries, ".md")) zip.stream(i, kMaxMarkdownBytes, [](std::string_view) {});
-    setShare(job, 0, kImportReadShare, ++done, members.size() + photos.size());
+    setShare(job, 0, kImportReadShare, ++done, steps);
   }
-  for (ArchivePhoto& photo : photos) {
-    if (store.getPhoto(photo.id, false)) {
-      zip.stream(photo.member, kMaxPhotoBytes, [](std::string_view) {});
+  for (ArchivePhoto& photo : archive.photos) {
+    if (store.getPhoto(photo.paired.id, false)) {
+      zip.stream(photo.paired.member, kMaxPhotoBytes, [](std::string_view) {});
     } else {
-      photo.thumbnail = photoThumbnail(zip.read(photo.member, kMaxPhotoBytes));
-      photo.prepared = true;
+      const workspace::ConvertedImage images =
+          convertArchivePicture(zip.read(photo.paired.member, kMaxPhotoBytes), photo.paired.fileName);
+      photo.picture = archive.spool.keep(images.picture);
+      photo.thumbnail = archive.spool.keep(images.thumbnail);
+      photo.converted = true;
     }
-    setShare(job, 0, kImportReadShare, ++done, members.size() + photos.size());
+    setShare(job, 0, kImportReadShare, ++done, steps);
   }
 }
 
-ArchiveImport readCompleteArchive(const ZipArchiveReader& zip, store::JournalDatabase& store, JobContext& job) {
-  ArchiveImport result;
-  result.records = readExportDocument(zip.read(static_cast<std::size_t>(zip.find(kCompleteDocument)), kMaxDocumentBytes));
-  result.photos = pairPhotosWithEntries(zip, result.records.entries);
-  checkAndPrepare(zip, result.photos, store, job);
-  return result;
+void readCompleteArchive(const ZipArchiveReader& zip, ArchiveImport& archive, store::JournalDatabase& store,
+                         JobContext& job) {
+  const std::string document = zip.read(static_cast<std::size_t>(zip.find(kCompleteDocument)), kMaxDocumentBytes);
+  archive.records = readExportDocument(document);
+  const std::map<std::string, store::Photo> records = readArchivePhotoRecords(document);
+  for (PairedPhoto& paired : pairPhotosWithEntries(zip.members(), archive.records.entries, job)) {
+    const auto record = records.find(paired.id);
+    const bool known = record != records.end();
+    std::string filename = known ? record->second.filename : paired.fileName;
+    const std::optional<store::TimeMs> addedAt = known ? std::optional(record->second.addedAt) : std::nullopt;
+    archive.photos.push_back({.paired = std::move(paired),
+                              .filename = std::move(filename),
+                              .addedAt = addedAt,
+                              .converted = false,
+                              .picture = {},
+                              .thumbnail = {}});
+  }
+  checkAndConvert(zip, archive, store, job);
 }
 
-// What the store reads, one photo at a time, for each photo it does not hold.
-std::vector<store::PhotoImport> photoLoaders(const ZipArchiveReader& zip, const std::vector<ArchivePhoto>& photos,
-                                             store::TimeMs addedAt) {
+// What the store reads, one photo at a time, for each photo it does not hold; importTime stands for
+// the time a photo without a record was added.
+std::vector<store::PhotoImport> photoLoaders(const ZipArchiveReader& zip, const ArchiveImport& archive,
+                                             store::TimeMs importTime) {
   std::vector<store::PhotoImport> loaders;
-  loaders.reserve(photos.size());
-  for (const ArchivePhoto& photo : photos) {
-    loaders.push_back({photo.id, [&zip, &photo, addedAt] {
-                         store::Photo stored;
-                         stored.id = photo.id;
-                         stored.entryId = photo.entryId;
-                         stored.filename = photo.fileName;
-                         stored.blob = zip.read(photo.member, kMaxPhotoBytes);
-                         stored.size = static_cast<std::int64_t>(stored.blob.size());
+  loaders.reserve(archive.photos.size());
+  for (const ArchivePhoto& photo : archive.photos) {
+    loaders.push_back({photo.paired.id, [&zip, &archive, &photo, importTime] {
                          // A photo the journal lost since the archive was read is converted now.
-                         const std::optional<std::string> thumbnail =
-                             photo.prepared ? photo.thumbnail : photoThumbnail(stored.blob);
-                         // A picture the conversion cannot read is its own thumbnail (the page shows
-                         // it scaled down): an import never drops a photo it was given.
-                         stored.thumbnailBlob = thumbnail.value_or(stored.blob);
-                         stored.addedAt = addedAt;
-                         return stored;
+                         workspace::ConvertedImage images =
+                             photo.converted
+                                 ? workspace::ConvertedImage{archive.spool.read(photo.picture),
+                                                             archive.spool.read(photo.thumbnail)}
+                                 : convertArchivePicture(zip.read(photo.paired.member, kMaxPhotoBytes),
+                                                         photo.paired.fileName);
+                         return workspace::photoRecord(photo.paired.id, photo.paired.entryId, photo.filename,
+                                                       std::move(images), photo.addedAt.value_or(importTime));
                        }});
   }
   return loaders;
@@ -257,8 +225,9 @@ store::ImportResult importArchive(const std::filesystem::path& file, store::Jour
                                   const Clock& now, const store::ImportProgress& progress) {
   const ZipArchiveReader zip(file);
   if (zip.find(kCompleteDocument) >= 0) {
-    const ArchiveImport archive = readCompleteArchive(zip, store, job);
-    return store.importJournal(archive.records, photoLoaders(zip, archive.photos, now()), progress);
+    ArchiveImport archive;
+    readCompleteArchive(zip, archive, store, job);
+    return store.importJournal(archive.records, photoLoaders(zip, archive, now()), progress);
   }
   if (zip.find(kMarkdownRoot) >= 0) {
     return store.importJournal(readMarkdownArchive(zip, store, job, now), {}, progress);

@@ -50,7 +50,7 @@ ZipArchiveReader::ZipArchiveReader(const std::filesystem::path& file) {
   if (!archive_) throw ImportRefused(kDamagedArchive);
   const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
   if (count < 0) throw ImportRefused(kDamagedArchive);
-  if (static_cast<std::uint64_t>(count) > kMaxMembers) throw ImportRefused(kExpandsTooMuch);
+  if (static_cast<std::uint64_t>(count) > kMaxMembers) throw ImportRefused(kTooManyMembers);
   std::uint64_t expanded = 0;
   members_.reserve(static_cast<std::size_t>(count));
   for (zip_int64_t i = 0; i < count; ++i) {

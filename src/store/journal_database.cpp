@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 #include <variant>
 
 #include <sqlite3.h>
@@ -326,14 +327,30 @@ void mergeUnchangeable(SqliteConnection& db, const char* table, const Record& re
   }
 }
 
-// An entry: added when new, replacing the stored one when its dateModified is newer. True when
-// the entry was written.
+// The entry's stored photos that it does not list: deleted where the entry comes from.
+void removeUnlistedPhotos(SqliteConnection& db, const Entry& entry) {
+  const std::unordered_set<std::string> listed(entry.photoIds.begin(), entry.photoIds.end());
+  std::vector<std::string> unlisted;
+  {
+    Statement statement = db.prepare("SELECT id FROM photos WHERE entryId = ?1");
+    statement.bind(1, entry.id);
+    while (statement.step()) {
+      std::string id(statement.text(0));
+      if (!listed.contains(id)) unlisted.push_back(std::move(id));
+    }
+  }
+  for (const std::string& id : unlisted) db.prepare("DELETE FROM photos WHERE id = ?1").bind(1, id).run();
+}
+
+// An entry: added when new, replacing the stored one when its dateModified is newer, with the
+// photos it no longer lists. True when the entry was written.
 bool mergeEntry(SqliteConnection& db, const Entry& entry, ImportCounts& counts) {
   const std::optional<TimeMs> stored = storedDateModified(db, entry.id);
   if (stored && *stored >= entry.dateModified) {
     ++counts.unchanged;
     return false;
   }
+  if (stored) removeUnlistedPhotos(db, entry);
   putEntry(db, entry);
   ++(stored ? counts.updated : counts.added);
   return true;

@@ -94,8 +94,9 @@ class JournalDatabase {
 
   // Merges an import into the journal as one transaction, so that it is all there or not at all.
   // A record whose id is new is added; an entry replaces the stored one only when its
-  // dateModified is newer; folders, tags and photos, which never change once made, are left as
-  // stored; nothing is deleted. Records later in a list are merged with the earlier ones alike.
+  // dateModified is newer, and then takes away the stored photos of the entry that it no longer
+  // lists; folders, tags and photos, which never change once made, are left as stored; nothing
+  // else is deleted. Records later in a list are merged with the earlier ones alike.
   // The entries it wrote are told to the listeners as one change.
   ImportResult importJournal(const ExportData& records, const std::vector<PhotoImport>& photos,
                              const ImportProgress& progress);

@@ -1,6 +1,7 @@
 #include "workspace/convert_image.hpp"
 
 #include <vips/vips.h>
+#include <webp/mux.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +29,7 @@ constexpr Target thumbnailTarget{300, 80};
 struct PixelSize {
   int width;
   int height;
+  bool profiled = false;  // the picture carries a colour profile
 };
 
 struct ImageUnref {
@@ -49,6 +51,7 @@ void startVips() {
 }
 
 constexpr const char* damaged = "Cette image est endommagée ou incomplète : elle ne peut pas être lue.";
+constexpr const char* notEncoded = "L’image n’a pas pu être convertie en WebP.";
 
 [[noreturn]] void fail(const std::string& message) {
   vips_error_clear();
@@ -80,8 +83,9 @@ PixelSize uprightSize(std::string_view bytes) {
     fail("Cette image est trop grande (" + std::to_string(width) + " × " + std::to_string(height) +
          " pixels) : une photo peut avoir au plus 250 millions de pixels.");
   }
-  if (vips_image_get_orientation_swap(header.get())) return {height, width};
-  return {width, height};
+  const bool profiled = vips_image_get_typeof(header.get(), VIPS_META_ICC_NAME) != 0;
+  if (vips_image_get_orientation_swap(header.get())) return {height, width, profiled};
+  return {width, height, profiled};
 }
 
 // Scaled by the smaller of the two ratios, each side rounded to the nearest pixel (halves up);
@@ -92,17 +96,37 @@ PixelSize fitWithin(PixelSize size, int largestSide) {
                                 static_cast<double>(largestSide) / size.height);
   // A side is at least one pixel, however thin the picture: an image of no pixels cannot be stored.
   const auto side = [scale](int pixels) { return std::max(1, static_cast<int>(roundHalfUp(pixels * scale))); };
-  return {side(size.width), side(size.height)};
+  return {side(size.width), side(size.height), size.profiled};
+}
+
+// The image alone: the camera, the author, the place and the time a picture was taken (EXIF, XMP,
+// GPS) and colour profiles go. The WebP encoder of some libvips versions writes metadata whatever
+// `strip` says (an EXIF block made from the picture's resolution at least), so its chunks are
+// taken out of the encoded file.
+std::string withoutMetadataChunks(const void* webp, size_t length) {
+  const WebPData encoded{static_cast<const uint8_t*>(webp), length};
+  std::unique_ptr<WebPMux, decltype(&WebPMuxDelete)> mux(WebPMuxCreate(&encoded, /*copy_data=*/0), WebPMuxDelete);
+  if (!mux) fail(notEncoded);
+  for (const char* chunk : {"EXIF", "XMP ", "ICCP"}) WebPMuxDeleteChunk(mux.get(), chunk);
+  WebPData bare;
+  WebPDataInit(&bare);
+  if (WebPMuxAssemble(mux.get(), &bare) != WEBP_MUX_OK) fail(notEncoded);
+  std::string bytes(reinterpret_cast<const char*>(bare.bytes), bare.size);
+  WebPDataClear(&bare);
+  return bytes;
 }
 
 std::string toWebp(std::string_view bytes, PixelSize size, int quality) {
   VipsImage* scaled = nullptr;
   // Decoding fails on a damaged or cut-off file instead of filling the missing part with grey.
+  // A picture with a colour profile of its own (Display P3, Adobe RGB…) is turned into sRGB, the
+  // space every screen assumes for a picture without a profile, which is what is stored.
   if (vips_thumbnail_buffer(const_cast<char*>(bytes.data()), bytes.size(), &scaled, size.width, "height", size.height,
-                            "size", VIPS_SIZE_FORCE, "option_string", "fail_on=truncated", nullptr)) {
+                            "size", VIPS_SIZE_FORCE, "export_profile", size.profiled ? "srgb" : nullptr, "intent",
+                            VIPS_INTENT_RELATIVE, "option_string", "fail_on=truncated", nullptr)) {
     fail(damaged);
   }
-  ImagePtr image(scaled);
+  const ImagePtr image(scaled);
   void* buffer = nullptr;
   size_t length = 0;
   // The pixels are decoded while they are encoded: a failure here is most often a damaged file.
@@ -111,12 +135,8 @@ std::string toWebp(std::string_view bytes, PixelSize size, int quality) {
     fail(damaged);
   }
   std::unique_ptr<void, decltype(&g_free)> owned(buffer, g_free);
-  if (length == 0) fail("L’image n’a pas pu être convertie en WebP.");
-  return std::string(static_cast<const char*>(buffer), length);
-}
-
-std::string thumbnailOf(std::string_view bytes, PixelSize size) {
-  return toWebp(bytes, fitWithin(size, thumbnailTarget.largestSide), thumbnailTarget.quality);
+  if (length == 0) fail(notEncoded);
+  return withoutMetadataChunks(buffer, length);
 }
 
 }  // namespace
@@ -124,15 +144,12 @@ std::string thumbnailOf(std::string_view bytes, PixelSize size) {
 ConvertedImage convertImage(std::string_view fileBytes) {
   startVips();
   const PixelSize size = uprightSize(fileBytes);
-  auto thumbnail = std::async(std::launch::async, [&] { return thumbnailOf(fileBytes, size); });
+  auto thumbnail = std::async(std::launch::async, [&] {
+    return toWebp(fileBytes, fitWithin(size, thumbnailTarget.largestSide), thumbnailTarget.quality);
+  });
   // When the picture fails, the future's destructor still waits for the thumbnail's thread.
   std::string picture = toWebp(fileBytes, fitWithin(size, pictureTarget.largestSide), pictureTarget.quality);
   return {std::move(picture), thumbnail.get()};
-}
-
-std::string convertThumbnail(std::string_view fileBytes) {
-  startVips();
-  return thumbnailOf(fileBytes, uprightSize(fileBytes));
 }
 
 }  // namespace brivane::workspace

@@ -12,12 +12,11 @@ struct ConvertedImage {
 
 // Decodes any picture libvips reads from untrusted files (JPEG, PNG, GIF's first frame, WebP,
 // TIFF, HEIF/AVIF), turns it upright as its EXIF orientation says, shrinks it to fit (never
-// enlarges it), keeps its transparency and encodes both images as lossy WebP without metadata.
+// enlarges it), keeps its transparency, turns a picture with a colour profile of its own into sRGB
+// and encodes both images as lossy WebP with nothing but their pixels: no EXIF, XMP, IPTC or GPS
+// data, no colour profile.
 // The two images are made side by side. Throws std::runtime_error with a French message when the
 // file is not a picture, is damaged, or has more pixels than a photo can have.
 ConvertedImage convertImage(std::string_view fileBytes);
-
-// The thumbnail alone, as convertImage makes it: for a picture that is already stored whole.
-std::string convertThumbnail(std::string_view fileBytes);
 
 }  // namespace brivane::workspace

@@ -91,7 +91,14 @@ TEST_F(ExportServiceTest, CompleteArchiveHoldsTheDocumentThenEachEntrysPhotosAnd
   EXPECT_EQ(members[6].bytes, entryToMarkdown(entries.entries[0], entries.folders, entries.tags,
                                               {"2025-03-14-balade-au-port-3f2a9c1e.webp",
                                                "2025-03-14-balade-au-port-7b0d4e55.webp"}));
-  EXPECT_EQ(members[3].bytes, exportDocument(entries, kFriday0905Paris));
+  // The document, then the photos' records (names and times, never pictures) for an import.
+  const std::vector<store::Photo> photos = db_.getPhotosByEntry(entries.entries[0].id, /*withPictures=*/false);
+  EXPECT_EQ(members[3].bytes, completeArchiveDocument(entries, photos, kFriday0905Paris));
+  const store::Json document = store::Json::parse(members[3].bytes);
+  ASSERT_EQ(document.at("photos").size(), 2u);
+  EXPECT_EQ(document.at("photos")[0].at("filename"), "IMG_3f2a.webp");
+  EXPECT_EQ(document.at("photos")[1].at("addedAt"), kFriday0905Paris);
+  EXPECT_EQ(members[3].bytes.find("blob"), std::string::npos);
   // 4 entries: 22.5 and 67.5 round up.
   EXPECT_EQ(job_.progress, (std::vector<int>{0, 23, 45, 68, 90, 95, 100}));
 }

@@ -89,6 +89,30 @@ TEST_F(ImportMergeTest, ANewerCopyReplacesAnEntryAndAnOlderOneLeavesIt) {
   ASSERT_EQ(target_.getEntries(filter).size(), 1u);
 }
 
+// A newer copy of an entry is the entry as the journal it comes from holds it: the photos it no
+// longer lists were deleted there, and go here too. An older copy leaves them.
+TEST_F(ImportMergeTest, ANewerCopyTakesAwayThePhotosItNoLongerLists) {
+  const store::Entry stored = *source_.getEntry("a0000000-0000-4000-8000-000000000001");
+  ASSERT_EQ(stored.photoIds.size(), 2u);
+  target_.saveEntry(stored);
+  for (const store::Photo& photo : source_.getPhotosByEntry(stored.id)) target_.savePhoto(photo);
+
+  store::Entry older = stored;
+  older.photoIds = {};
+  older.dateModified -= 1;
+  importInto(target_, writeDocument({{older}, {}, {}}));
+  EXPECT_EQ(target_.getPhotosByEntry(stored.id).size(), 2u);
+
+  store::Entry newer = stored;
+  newer.photoIds = {stored.photoIds[1]};
+  newer.dateModified += 1;
+  importInto(target_, writeDocument({{newer}, {}, {}}));
+  const std::vector<store::Photo> photos = target_.getPhotosByEntry(stored.id);
+  ASSERT_EQ(photos.size(), 1u);
+  EXPECT_EQ(photos[0].id, stored.photoIds[1]);
+  EXPECT_FALSE(target_.getPhoto(stored.photoIds[0], false));
+}
+
 // Folders and tags never change once made: the journal's own version stays.
 TEST_F(ImportMergeTest, FoldersAndTagsOfTheJournalAreLeftAsTheyAre) {
   target_.saveFolder({"0b6a4c1e-0000-4000-8000-000000000001", "Mes voyages", "#22c55e", 1});

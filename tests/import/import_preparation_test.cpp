@@ -33,8 +33,7 @@ class ImportPreparationTest : public testing::ImportTest {
   void SetUp() override { testing::fillRichJournal(source_); }
 };
 
-// A readable picture gets the conversion's thumbnail; one the conversion cannot read (the sample
-// journal's pictures are only bytes) is kept and stands as its own thumbnail.
+// Every picture gets the conversion's thumbnail, whatever the archive holds beside it.
 TEST_F(ImportPreparationTest, ThumbnailsComeFromThePhotoConversion) {
   store::Photo photo = testing::samplePhoto(kPictureId, kEntryWithPhotos, 0);
   photo.blob = storedPicture();
@@ -42,16 +41,16 @@ TEST_F(ImportPreparationTest, ThumbnailsComeFromThePhotoConversion) {
   ASSERT_TRUE(source_.addPhoto(photo));
 
   EXPECT_EQ(importInto(target_, exportSource(ExportFormat::Zip)).photos, (store::ImportCounts{3, 0, 0}));
-  for (const store::Photo& imported : target_.getPhotosByEntry(kEntryWithPhotos)) {
-    SCOPED_TRACE(imported.id);
-    if (imported.id == kPictureId) {
-      EXPECT_EQ(imported.blob, photo.blob);
-      const VImage thumbnail = VImage::new_from_buffer(imported.thumbnailBlob, "");
-      EXPECT_EQ(imported.thumbnailBlob.substr(8, 4), "WEBP");
+  const auto imported = target_.getPhotosByEntry(kEntryWithPhotos);
+  ASSERT_EQ(imported.size(), 3u);
+  for (const store::Photo& stored : imported) {
+    SCOPED_TRACE(stored.id);
+    EXPECT_EQ(stored.thumbnailBlob.substr(8, 4), "WEBP");
+    EXPECT_NE(stored.thumbnailBlob, stored.blob);
+    if (stored.id == kPictureId) {
+      const VImage thumbnail = VImage::new_from_buffer(stored.thumbnailBlob, "");
       EXPECT_EQ(thumbnail.width(), 300);
       EXPECT_EQ(thumbnail.height(), 200);
-    } else {
-      EXPECT_EQ(imported.thumbnailBlob, imported.blob);
     }
   }
 }

@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "common/json_text.hpp"
-#include "export/zip_writer.hpp"
 #include "import/import_refused.hpp"
 #include "import/zip_archive_reader.hpp"
 #include "import_test_support.hpp"
@@ -20,23 +19,37 @@ namespace {
 namespace fs = std::filesystem;
 using exporting::ExportFormat;
 
+using testing::writeArchive;
+
 void writeFile(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
-// An archive with these members, written by the export's own writer.
-void writeArchive(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& members) {
-  std::FILE* stream = std::fopen(file.c_str(), "wb");
-  {
-    exporting::ZipWriter zip(stream);
-    for (const auto& [name, bytes] : members) {
-      if (name.ends_with("/")) {
-        zip.addFolder(name);
-      } else {
-        zip.addFile(name, bytes);
-      }
-    }
-    zip.finish();
+// A ZIP64 archive of that many empty members, written here: the export's writer stops at the
+// classic format's 65,535.
+void writeArchiveOfEmptyMembers(const fs::path& file, std::uint32_t count) {
+  std::string local, central;
+  const auto put = [](std::string& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(i < 8 ? value >> (8 * i) : 0);
+  };
+  for (std::uint32_t i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "x/%07u", i);
+    const std::uint64_t offset = local.size();
+    // Signature, version 2.0, no flag, stored, time 0, 1 January 1980, CRC and sizes 0, name.
+    put(local, 0x04034b50, 4), put(local, 20, 2), put(local, 0, 2), put(local, 0, 2), put(local, 0, 2);
+    put(local, 0x21, 2), put(local, 0, 12), put(local, 9, 2), put(local, 0, 2);
+    local += name;
+    put(central, 0x02014b50, 4), put(central, 20, 2), put(central, 20, 2), put(central, 0, 4), put(central, 0, 2);
+    put(central, 0x21, 2), put(central, 0, 12), put(central, 9, 2), put(central, 0, 12), put(central, offset, 4);
+    central += name;
   }
-  std::fclose(stream);
+  std::string end;
+  const std::uint64_t zip64End = local.size() + central.size();
+  put(end, 0x06064b50, 4), put(end, 44, 8), put(end, 45, 2), put(end, 45, 2), put(end, 0, 8);
+  put(end, count, 8), put(end, count, 8), put(end, central.size(), 8), put(end, local.size(), 8);
+  put(end, 0x07064b50, 4), put(end, 0, 4), put(end, zip64End, 8), put(end, 1, 4);
+  put(end, 0x06054b50, 4), put(end, 0, 4), put(end, 0xFFFF, 2), put(end, 0xFFFF, 2);
+  put(end, central.size(), 4), put(end, local.size(), 4), put(end, 0, 2);
+  writeFile(file, local + central + end);
 }
 
 struct BadInput {
@@ -171,6 +184,9 @@ const BadInput kBadInputs[] = {
     {"a Markdown date the calendar does not have",
      [](auto&, const fs::path& file) { writeMarkdownEntry(file, "date: \"lundi 31 février 2025 à 09:05\""); },
      "« a.md » de l’archive n’est pas une entrée"},
+    {"an archive of more members than any export",
+     [](auto&, const fs::path& file) { writeArchiveOfEmptyMembers(file, 500'001); },
+     "L’archive contient plus de 500 000 fichiers : aucune exportation de Brivane n’en a autant"},
     {"a document far too large",
      [](auto&, const fs::path& file) {
        writeFile(file, "{");

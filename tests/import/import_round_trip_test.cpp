@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <set>
 
+#include <vips/vips8>
+
 #include "import_test_support.hpp"
 #include "rich_journal.hpp"
 
@@ -20,6 +22,11 @@ std::vector<store::Photo> allPhotos(store::JournalDatabase& db) {
     for (store::Photo& photo : db.getPhotosByEntry(entry.id)) photos.push_back(std::move(photo));
   }
   return photos;
+}
+
+std::pair<int, int> pixelSize(const std::string& picture) {
+  const vips::VImage image = vips::VImage::new_from_buffer(picture, "");
+  return {image.width(), image.height()};
 }
 
 class ImportRoundTripTest : public ImportTest {
@@ -41,7 +48,9 @@ TEST_F(ImportRoundTripTest, JsonExportGivesBackEveryRecord) {
   EXPECT_TRUE(std::is_sorted(job_.progress.begin(), job_.progress.end()));
 }
 
-TEST_F(ImportRoundTripTest, CompleteArchiveGivesBackEveryRecordAndPhotoByteForByte) {
+// The pictures come back as the photo conversion makes them from the archive's, the same size;
+// the photos keep their names and the times they were added.
+TEST_F(ImportRoundTripTest, CompleteArchiveGivesBackEveryRecordAndPhoto) {
   const store::ImportResult result = importInto(target_, exportSource(ExportFormat::Zip));
   const store::ExportData imported = target_.exportAll();
   const store::ExportData original = source_.exportAll();
@@ -54,13 +63,17 @@ TEST_F(ImportRoundTripTest, CompleteArchiveGivesBackEveryRecordAndPhotoByteForBy
   const std::vector<store::Photo> after = allPhotos(target_);
   ASSERT_EQ(after.size(), before.size());
   for (std::size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(before[i].id);
     EXPECT_EQ(after[i].id, before[i].id);
     EXPECT_EQ(after[i].entryId, before[i].entryId);
-    EXPECT_TRUE(after[i].blob == before[i].blob) << "picture of " << before[i].id;
-    EXPECT_EQ(after[i].size, before[i].size);
+    EXPECT_EQ(pixelSize(after[i].blob), pixelSize(before[i].blob));
+    EXPECT_EQ(after[i].size, static_cast<std::int64_t>(after[i].blob.size()));
     EXPECT_EQ(after[i].mimeType, "image/webp");
-    EXPECT_FALSE(after[i].thumbnailBlob.empty());
-    EXPECT_EQ(after[i].addedAt, testing::kImportTime);
+    EXPECT_EQ(after[i].filename, before[i].filename);
+    EXPECT_EQ(after[i].addedAt, before[i].addedAt);
+    const auto [width, height] = pixelSize(before[i].blob);
+    const auto [thumbnailWidth, thumbnailHeight] = pixelSize(after[i].thumbnailBlob);
+    EXPECT_EQ(std::max(thumbnailWidth, thumbnailHeight), std::min(300, std::max(width, height)));
   }
 }
 
@@ -68,12 +81,12 @@ TEST_F(ImportRoundTripTest, CompleteArchiveGivesBackEveryRecordAndPhotoByteForBy
 // that stays the same from one import to the next.
 TEST_F(ImportRoundTripTest, CompleteArchiveKeepsAPhotoMissingFromItsEntrysList) {
   store::Entry entry = *source_.getEntry("d0000000-0000-4000-8000-000000000004");
-  source_.savePhoto(testing::samplePhoto("9c000000-0000-4000-8000-000000000009", entry.id, 700));
+  source_.savePhoto(testing::picturePhoto("9c000000-0000-4000-8000-000000000009", entry.id, 64, 48));
   const auto archive = exportSource(ExportFormat::Zip);
   importInto(target_, archive);
   const auto photos = target_.getPhotosByEntry(entry.id);
   ASSERT_EQ(photos.size(), 1u);
-  EXPECT_EQ(photos[0].blob, testing::samplePicture("9c000000-0000-4000-8000-000000000009", 700));
+  EXPECT_EQ(pixelSize(photos[0].blob), std::make_pair(64, 48));
   EXPECT_EQ(photos[0].id.size(), 36u);
   EXPECT_EQ(importInto(target_, archive).photos, (store::ImportCounts{0, 0, 3}));
 }

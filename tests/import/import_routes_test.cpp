@@ -46,6 +46,22 @@ class ImportRoutesTest : public ::testing::Test {
   }
 };
 
+// A process killed during an import leaves the received copy behind; the next start removes it,
+// and only it.
+TEST(ReceivedImportCopies, ThoseAKilledProcessLeftAreRemovedAtStart) {
+  testing::TempDir temp;
+  const std::filesystem::path dataDir = temp.path() / "data";
+  std::filesystem::create_directories(dataDir);
+  std::ofstream(dataDir / ".import-a1B2c3") << "le journal d’hier";
+  std::ofstream(dataDir / ".important") << "à garder";
+  std::ofstream(dataDir / "notes.import-a1B2c3") << "à garder";
+  Services services(dataDir);
+  const Router router = makeRouter(services);
+  EXPECT_FALSE(std::filesystem::exists(dataDir / ".import-a1B2c3"));
+  EXPECT_TRUE(std::filesystem::exists(dataDir / ".important"));
+  EXPECT_TRUE(std::filesystem::exists(dataDir / "notes.import-a1B2c3"));
+}
+
 TEST_F(ImportRoutesTest, ImportsTheBytesThePageSentAndForgetsThem) {
   const auto status = jobEnded(router_.handle(request("POST", "/api/import", oneEntryDocument())));
   ASSERT_EQ(status.at("state"), "done") << status.dump();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export/export_service.hpp"
+#include "export/zip_writer.hpp"
 #include "import/import_service.hpp"
 #include "journal_snapshot.hpp"
 #include "export/sample_journal.hpp"
@@ -29,6 +30,23 @@ struct RecordingJob final : JobContext {
   bool stopRequested() const override { return false; }
   std::vector<int> progress;
 };
+
+// An archive with these members, written by the export's own writer.
+inline void writeArchive(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& members) {
+  std::FILE* stream = std::fopen(file.c_str(), "wb");
+  {
+    exporting::ZipWriter zip(stream);
+    for (const auto& [name, bytes] : members) {
+      if (name.ends_with("/")) {
+        zip.addFolder(name);
+      } else {
+        zip.addFile(name, bytes);
+      }
+    }
+    zip.finish();
+  }
+  std::fclose(stream);
+}
 
 inline constexpr store::TimeMs kImportTime = kFriday0905Paris + 86'400'000;
 

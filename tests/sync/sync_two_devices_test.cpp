@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "support/private_pictures.hpp"
 #include "support/vips_blob_bytes.hpp"
 #include "sync_fixture.hpp"
 #include "workspace/convert_image.hpp"
@@ -170,6 +171,25 @@ TEST_P(TwoDevicesTest, PhotosOfReceivedEntriesAreStoredWithTheirThumbnailAndNotS
   expectSuccess(a);
   EXPECT_EQ(admin().getBlob("/photos/" + id + ".webp"), sent);  // the sender's bytes, not B's conversion
   EXPECT_EQ(admin().getJSON("/_metadata.json").value()["photosSynced"], nlohmann::ordered_json({id}));
+}
+
+// Another program put a camera's JPEG, with its position and owner, where the photo's file is:
+// what is stored here is its pixels alone.
+TEST_P(TwoDevicesTest, AReceivedPhotoKeepsNothingButItsPixels) {
+  Device a(baseUrl(), kAlice);
+  Device b(baseUrl(), kAlice);
+  a.write("e1", "Plage", "Une photo");
+  const std::string id = addPhoto(a, "e1", 64, 48);
+  expectSuccess(a);
+  admin().putBlob("/photos/" + id + ".webp",
+                  test_support::blobBytes(test_support::photoWithPosition().jpegsave_buffer()), "image/webp");
+
+  expectSuccess(b);
+  const std::optional<store::Photo> received = b.journal().getPhoto(id);
+  ASSERT_TRUE(received);
+  EXPECT_EQ(sizeOf(received->blob), std::make_pair(640, 480));
+  test_support::expectOnlyPixels(received->blob);
+  test_support::expectOnlyPixels(received->thumbnailBlob);
 }
 
 TEST_P(TwoDevicesTest, APhotoFileThatIsNotAPictureOrNotThereYetBlocksNothingElse) {

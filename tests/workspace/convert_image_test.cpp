@@ -1,14 +1,22 @@
+#include "support/colour_profiles.hpp"
+#include "support/private_pictures.hpp"
 #include "support/vips_blob_bytes.hpp"
 #include "workspace/convert_image.hpp"
 
 #include <vips/vips8>
 
+#include <cmath>
+#include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+// libx265, which makes the HEIC test picture, keeps one buffer until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
 
 namespace brivane::workspace {
 namespace {
@@ -167,6 +175,75 @@ TEST_F(ConvertImage, TakesTheFirstFrameOfAnAnimatedGif) {
   EXPECT_EQ(picture.width, 320);
   EXPECT_EQ(picture.height, 240);
   expectColour(meanColour(picture.image, 0, 0, 320, 240), {230, 230, 0});
+}
+
+// libheif writes HEIC only where it was built with an HEVC encoder.
+std::optional<std::string> heic(const VImage& image) {
+  if (!vips_type_find("VipsOperation", "heifsave_buffer")) return std::nullopt;
+  try {
+    return blobBytes(image.heifsave_buffer(VImage::option()->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC)));
+  } catch (const vips::VError&) {
+    return std::nullopt;
+  }
+}
+
+TEST_F(ConvertImage, KeepsNothingButThePixelsOfAPictureThatSaysWhereAndByWhomItWasTaken) {
+  const VImage photo = test_support::photoWithPosition();
+  struct Source {
+    const char* name;
+    std::string file;
+    bool withXmp;  // libvips writes no XMP into HEIC
+  };
+  std::vector<Source> sources = {
+      {"JPEG", blobBytes(photo.jpegsave_buffer()), true},
+      {"WebP", blobBytes(photo.webpsave_buffer()), true},
+      {"PNG", png(photo), true},
+  };
+  if (const auto file = heic(photo)) {
+    sources.push_back({"HEIC", *file, false});
+  } else {
+    std::cout << "[ NOTE ] libheif here writes no HEIC: the HEIC case is left out\n";
+  }
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.name);
+    const VImage read = VImage::new_from_buffer(source.file, "");
+    ASSERT_NE(read.get_typeof(VIPS_META_EXIF_NAME), 0u) << "the source carries its EXIF";
+    if (source.withXmp) {
+      ASSERT_NE(read.get_typeof(VIPS_META_XMP_NAME), 0u) << "the source carries its XMP";
+    }
+    const ConvertedImage converted = convertImage(source.file);
+    test_support::expectOnlyPixels(converted.picture);
+    test_support::expectOnlyPixels(converted.thumbnail);
+  }
+}
+
+TEST_F(ConvertImage, TurnsAWideGamutPictureIntoSrgbAndKeepsNoProfile) {
+  struct GamutCase {
+    const char* name;
+    std::string profile;
+    bool png;
+  };
+  const GamutCase cases[] = {{"Display P3 JPEG", test_support::displayP3Profile(), false},
+                             {"Adobe RGB PNG", test_support::adobeRgbProfile(), true}};
+  const std::vector<unsigned char> values = {200, 90, 50};
+  for (const GamutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    VImage image = plain(400, 300, {200, 90, 50});
+    test_support::setBlob(image, VIPS_META_ICC_NAME, c.profile);
+    const std::string file = c.png ? png(image) : blobBytes(image.jpegsave_buffer(VImage::option()->set("Q", 95)));
+    const std::vector<double> expected = test_support::inSrgb(c.profile, values);
+    double moved = 0;
+    for (int band = 0; band < 3; ++band) moved = std::max(moved, std::abs(expected[band] - values[band]));
+    ASSERT_GT(moved, 12) << "the profile changes the colour enough to tell a conversion from none";
+
+    const ConvertedImage converted = convertImage(file);
+    for (const std::string* webp : {&converted.picture, &converted.thumbnail}) {
+      test_support::expectOnlyPixels(*webp);
+      const Decoded decoded = decodeWebp(*webp);
+      const std::vector<double> colour = meanColour(decoded.image, 0, 0, decoded.width, decoded.height);
+      for (int band = 0; band < 3; ++band) EXPECT_NEAR(colour[band], expected[band], 4) << "band " << band;
+    }
+  }
 }
 
 void expectRefused(const std::string& file, const std::string& message) {

@@ -1,0 +1,31 @@
+#include "import/archive_photo_records.hpp"
+
+#include "import/import_refused.hpp"
+#include "store/record_json.hpp"
+
+namespace brivane::importing {
+
+std::map<std::string, store::Photo> readArchivePhotoRecords(std::string_view document) {
+  // Only "photos" is kept: the entries, much the larger part, were read already.
+  const store::Json::parser_callback_t onlyPhotos = [](int depth, store::Json::parse_event_t event,
+                                                       store::Json& parsed) {
+    return !(depth == 1 && event == store::Json::parse_event_t::key && parsed != "photos");
+  };
+  const store::Json json = store::Json::parse(document, onlyPhotos, /*allow_exceptions=*/false);
+  std::map<std::string, store::Photo> records;
+  if (!json.is_object() || !json.contains("photos")) return records;
+  const store::Json& list = json.at("photos");
+  if (!list.is_array()) throw ImportRefused(kNotOurExport);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    try {
+      store::Photo photo = store::photoFromJson(list[i]);
+      records.emplace(photo.id, std::move(photo));
+    } catch (const store::InvalidRecord& invalid) {
+      throw ImportRefused("Le fichier contient un enregistrement invalide (photo n°" + std::to_string(i + 1) + " : " +
+                          invalid.what() + ") : rien n’a été importé.");
+    }
+  }
+  return records;
+}
+
+}  // namespace brivane::importing
