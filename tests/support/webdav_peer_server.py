@@ -33,6 +33,7 @@ import time
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 from counting_proxy import CountingProxy  # noqa: E402
+from server_process import read_logs, stop_server  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 HTPASSWD = "/usr/bin/htpasswd"
@@ -193,32 +194,13 @@ def start_server(root, arguments):
             if listens(port):
                 return server, port
             time.sleep(0.05)
-        stop_server(server)
+        stop_server(server, whole_group=True)
         logs = read_logs(root)
         if "in use" not in logs:
             raise RuntimeError(f"{arguments.kind} did not start:\n{logs}")
     raise RuntimeError(f"{arguments.kind} found no free port")
 
 
-def read_logs(root):
-    text = ""
-    for name in ["startup.log", "error.log"]:
-        try:
-            with open(f"{root}/logs/{name}", encoding="utf-8", errors="replace") as log:
-                text += log.read()
-        except FileNotFoundError:
-            pass
-    return text
-
-
-def stop_server(server):
-    if server.poll() is None:
-        os.killpg(server.pid, signal.SIGTERM)
-        try:
-            server.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            os.killpg(server.pid, signal.SIGKILL)
-            server.wait()
 
 
 def main():
@@ -237,7 +219,7 @@ def main():
         pass
     finally:
         if server is not None:
-            stop_server(server)
+            stop_server(server, whole_group=True)
         shutil.rmtree(root, ignore_errors=True)
 
 

@@ -42,6 +42,9 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from server_process import read_logs, stop_server  # noqa: E402
+
 APACHE = "/usr/sbin/apache2"
 HTPASSWD = "/usr/bin/htpasswd"
 MODULES = "/usr/lib/apache2/modules"
@@ -238,7 +241,7 @@ def run_apache(root, base_address):
         if answers(base_address):
             return apache
         time.sleep(0.05)
-    stop_apache(apache)
+    stop_server(apache)
     return None
 
 
@@ -258,25 +261,6 @@ def start_apache(root, arguments):
     raise RuntimeError("Apache found no free port")
 
 
-def read_logs(root):
-    text = ""
-    for name in ["startup.log", "error.log"]:
-        try:
-            with open(f"{root}/logs/{name}", encoding="utf-8", errors="replace") as log:
-                text += log.read()
-        except FileNotFoundError:
-            pass
-    return text
-
-
-def stop_apache(apache):
-    if apache.poll() is None:
-        os.kill(apache.pid, signal.SIGTERM)
-        try:
-            apache.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            os.kill(apache.pid, signal.SIGKILL)
-            apache.wait()
 
 
 def main():
@@ -293,7 +277,7 @@ def main():
         for line in sys.stdin:
             command = line.strip()
             if command == "stop":
-                stop_apache(apache)
+                stop_server(apache)
                 print("stopped", flush=True)
             elif command == "start":
                 apache = run_apache(root, base_address) or apache
@@ -304,7 +288,7 @@ def main():
         pass
     finally:
         if apache is not None:
-            stop_apache(apache)
+            stop_server(apache)
         shutil.rmtree(root, ignore_errors=True)
 
 
