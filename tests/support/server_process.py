@@ -1,7 +1,23 @@
-"""What the test servers share: reading a server's start-up and error logs, and stopping it."""
+"""What the test servers share: a free port, reading a server's start-up and error logs, and
+stopping it, also when the test that started it is killed."""
+import ctypes
 import os
 import signal
+import socket
 import subprocess
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def stop_with_parent():
+    """For preexec_fn: should the script that started the server be killed outright, the server
+    still stops."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def read_logs(root):

@@ -19,7 +19,6 @@ SIGINT; it then stops the server and removes the temporary folder. Meanwhile it 
 command read from its standard input: "requests", the number of requests passed on so far.
 """
 import argparse
-import ctypes
 import json
 import os
 import re
@@ -33,7 +32,7 @@ import time
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 from counting_proxy import CountingProxy  # noqa: E402
-from server_process import read_logs, stop_server  # noqa: E402
+from server_process import free_port, read_logs, stop_server, stop_with_parent  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 HTPASSWD = "/usr/bin/htpasswd"
@@ -155,17 +154,6 @@ def rclone_command(root, port, arguments):
 COMMANDS = {"sabredav": sabredav_command, "nginx": nginx_command, "lighttpd": lighttpd_command,
             "rclone": rclone_command}
 
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-def stop_with_parent():
-    # Should this script be killed outright, the server still stops.
-    PR_SET_PDEATHSIG = 1
-    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def listens(port):

@@ -29,13 +29,11 @@ answered by one line: "stop" stops Apache and keeps the data ("stopped"), "start
 again on the same port ("started"), "requests" answers the number of requests served so far.
 """
 import argparse
-import ctypes
 import http.client
 import os
 import pwd
 import shutil
 import signal
-import socket
 import ssl
 import subprocess
 import sys
@@ -43,7 +41,7 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
-from server_process import read_logs, stop_server  # noqa: E402
+from server_process import free_port, read_logs, stop_server, stop_with_parent  # noqa: E402
 
 APACHE = "/usr/sbin/apache2"
 HTPASSWD = "/usr/bin/htpasswd"
@@ -184,17 +182,6 @@ def write_configuration(root, port, arguments):
         config.write("\n".join(lines) + "\n")
     return f"{scheme}://127.0.0.1:{port}"
 
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-def stop_with_parent():
-    # Should this script be killed outright, Apache still stops.
-    PR_SET_PDEATHSIG = 1
-    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 # Requests that no client under test made: our own start-up probe, and the "dummy connections"
