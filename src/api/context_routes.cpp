@@ -42,17 +42,29 @@ ordered_json recordJson(const std::optional<Record>& record) {
   return record ? ordered_json(store::toJson(*record)) : ordered_json(nullptr);
 }
 
+ordered_json nothingTaken(const char* field) { return {{field, nullptr}, {"error", nullptr}}; }
+
 }  // namespace
 
 void registerContextRoutes(Router& router, Services& services) {
   context::ContextService& lookups = services.context;
-  router.add("GET", "/api/context/weather", [&lookups](const Request& request, const PathParams&) {
+  store::JournalDatabase& journal = services.journal;
+  // What a new entry takes in, as the person chose in the settings: the page asks for the device
+  // position only when one of them is on.
+  router.add("GET", "/api/context/capture", [&journal](const Request&, const PathParams&) {
+    const store::Settings settings = journal.getSettings();
+    return Response::json({{"weather", settings.autoWeather}, {"location", settings.autoLocation}});
+  });
+  // A lookup turned off in the settings asks nothing of the service and gives nothing to store.
+  router.add("GET", "/api/context/weather", [&lookups, &journal](const Request& request, const PathParams&) {
+    if (!journal.getSettings().autoWeather) return Response::json(nothingTaken("weather"));
     const auto at = position(request);
     if (!at) throw BadRequest("\"lat\" and \"lon\" are required");
     const context::WeatherOutcome outcome = lookups.fetchWeather(at->lat, at->lon);
     return Response::json({{"weather", recordJson(outcome.weather)}, {"error", errorJson(outcome.error)}});
   });
-  router.add("GET", "/api/context/location", [&lookups](const Request& request, const PathParams&) {
+  router.add("GET", "/api/context/location", [&lookups, &journal](const Request& request, const PathParams&) {
+    if (!journal.getSettings().autoLocation) return Response::json(nothingTaken("location"));
     const context::PlaceOutcome outcome = lookups.fetchLocation(position(request), request.queryParam("positionError"));
     return Response::json({{"location", recordJson(outcome.location)}, {"error", errorJson(outcome.error)}});
   });

@@ -8,6 +8,8 @@
 #include "context/context_service.hpp"
 #include "export/download_file.hpp"
 #include "store/journal_database.hpp"
+#include "sync/automatic_sync.hpp"
+#include "sync/sync_account.hpp"
 #include "sync/sync_engine.hpp"
 #include "workspace/search_service.hpp"
 
@@ -32,6 +34,7 @@ struct Services {
         context(std::move(weather), this->dataDir) {
     // The index follows the store by itself: no writer has to remember it.
     journal.subscribe([this](const store::JournalChange& change) { followJournal(change); });
+    journal.subscribe([changed = autoSync.changeListener()](const store::JournalChange&) { changed(); });
   }
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
@@ -49,8 +52,12 @@ struct Services {
   // Where exports are saved: the user's download folder.
   std::filesystem::path downloadDir = exporting::userDownloadDir();
   DesktopHooks desktop;
-  // Long work followed by the page. Last: its running jobs stop before the services they use go.
+  // Long work followed by the page: its running jobs stop before the services they use go.
   JobRegistry jobs;
+  // The sync the journal makes by itself once the host starts it. After the jobs: it stops
+  // starting runs before the runs under way are stopped.
+  sync::AutomaticSync autoSync{[this] { return sync::wantsAutomaticSync(journal.getSettings()); },
+                               [this] { sync.startSync(jobs); }};
 
  private:
   void followJournal(const store::JournalChange& change) {

@@ -25,8 +25,11 @@ std::string textField(const nlohmann::json& body, const char* name) {
 void registerSyncRoutes(Router& router, Services& services) {
   sync::SyncEngine& engine = services.sync;
 
-  router.add("GET", "/api/sync/state", [&engine](const Request&, const PathParams&) {
-    return Response::json(sync::toJson(engine.syncState()));
+  // With whether an account is saved: the sidebar shows the state only then.
+  router.add("GET", "/api/sync/state", [&services](const Request&, const PathParams&) {
+    nlohmann::ordered_json state = sync::toJson(services.sync.syncState());
+    state["accountSaved"] = services.journal.getSettings().syncProvider == "nextcloud";
+    return Response::json(state);
   });
 
   router.add("POST", "/api/sync", [&services](const Request&, const PathParams&) {

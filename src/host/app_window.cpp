@@ -168,6 +168,8 @@ void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
   gtk_widget_show_all(GTK_WIDGET(app.window));
   gtk_widget_grab_focus(GTK_WIDGET(app.view));
   gtk_window_present(app.window);
+  // Once the window is up: the run at start does not hold its first frame.
+  services.autoSync.start();
 
   g_application_run(G_APPLICATION(application), 0, nullptr);
   g_object_unref(application);

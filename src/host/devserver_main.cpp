@@ -1,13 +1,14 @@
 // brivane-devserver: the same interface files and API as the window, over HTTP on 127.0.0.1,
 // for browser tests and development.
-//   brivane-devserver --data-dir DIR [--port N] [--allow-origin URL]...
+//   brivane-devserver --data-dir DIR [--port N] [--allow-origin URL]... [--no-automatic-sync]
 // Port 0, the default, picks a free one. Its first line is the address to open, with the token of
 // this start (`…/?token=…`; BRIVANE_DEVSERVER_TOKEN fixes it): a request without the token, as
 // the cookie that address sets or as `Authorization: Bearer …`, gets 401 and nothing else.
 // Requests must name the server's own loopback address; those that carry an Origin must come from
 // it or from an --allow-origin (the hot-reload server), and none from another site's page.
 // The weather service is found as in the application, and the BRIVANE_WEATHER_* environment
-// variables point it elsewhere (the substitute service in tests and `make dev`).
+// variables point it elsewhere (the substitute service in tests and `make dev`). The journal syncs
+// by itself as in the window, unless --no-automatic-sync: tests then decide when a run happens.
 #include <httplib.h>
 
 #include <csignal>
@@ -34,6 +35,7 @@ struct Options {
   std::string dataDir;
   int port = 0;
   std::vector<std::string> allowedOrigins;
+  bool automaticSync = true;
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -46,6 +48,8 @@ Options parseOptions(int argc, char** argv) {
       options.port = std::stoi(argv[++i]);
     } else if (arg == "--allow-origin" && i + 1 < argc) {
       options.allowedOrigins.emplace_back(argv[++i]);
+    } else if (arg == "--no-automatic-sync") {
+      options.automaticSync = false;
     } else {
       throw std::invalid_argument("unknown argument " + arg);
     }
@@ -78,7 +82,7 @@ int main(int argc, char** argv) {
     access.token = brivane::host::devserverToken();
   } catch (const std::exception& failure) {
     std::cerr << "brivane-devserver: " << failure.what()
-              << "\nusage: brivane-devserver --data-dir DIR [--port N] [--allow-origin URL]...\n";
+              << "\nusage: brivane-devserver --data-dir DIR [--port N] [--allow-origin URL]... [--no-automatic-sync]\n";
     return 2;
   }
   // SIGTERM and SIGINT stop the server so that main returns and the services (the journal
@@ -178,6 +182,7 @@ int main(int argc, char** argv) {
     server.stop();
   });
   std::cout << "http://127.0.0.1:" << port << "/?token=" << access.token << std::endl;
+  if (options.automaticSync) services.autoSync.start();
   const bool served = server.listen_after_bind();
   if (!served) kill(getpid(), SIGTERM);  // releases the stopper
   stopper.join();

@@ -280,6 +280,7 @@ void applySettingsChanges(Settings& settings, const SettingsChanges& changes) {
   if (changes.autoWeather) settings.autoWeather = *changes.autoWeather;
   if (changes.autoLocation) settings.autoLocation = *changes.autoLocation;
   if (changes.encryptionEnabled) settings.encryptionEnabled = *changes.encryptionEnabled;
+  if (changes.autoSync) settings.autoSync = *changes.autoSync;
   if (changes.syncProvider) settings.syncProvider = *changes.syncProvider;
   if (changes.syncConfig) settings.syncConfig = *changes.syncConfig;
 }

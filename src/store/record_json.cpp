@@ -314,6 +314,7 @@ Json toJson(const Settings& settings) {
   json["autoWeather"] = settings.autoWeather;
   json["autoLocation"] = settings.autoLocation;
   json["encryptionEnabled"] = settings.encryptionEnabled;
+  json["autoSync"] = settings.autoSync;
   putOptional(json, "syncProvider", settings.syncProvider);
   putOptional(json, "syncConfig", settings.syncConfig);
   return withUnknown(std::move(json), settings.unknownFields);
@@ -395,10 +396,12 @@ Settings settingsFromJson(const Json& json) {
       .autoWeather = fields.boolean("autoWeather"),
       .autoLocation = fields.boolean("autoLocation"),
       .encryptionEnabled = fields.boolean("encryptionEnabled"),
+      // Rows written before the automatic sync existed have it on.
+      .autoSync = fields.has("autoSync") ? fields.boolean("autoSync") : true,
       .syncProvider = fields.optionalText("syncProvider"),
       .syncConfig = std::nullopt,
       .unknownFields = fields.unknown({"id", "theme", "language", "autoWeather", "autoLocation", "encryptionEnabled",
-                                       "syncProvider", "syncConfig"}),
+                                       "autoSync", "syncProvider", "syncConfig"}),
   };
   if (fields.has("syncConfig")) settings.syncConfig = syncConfigFromJson(fields.at("syncConfig"), fields.nested("syncConfig"));
   return settings;
@@ -427,6 +430,7 @@ SettingsChanges settingsChangesFromJson(const Json& json) {
       .autoWeather = requiredChange<bool>(fields, "autoWeather", boolean),
       .autoLocation = requiredChange<bool>(fields, "autoLocation", boolean),
       .encryptionEnabled = requiredChange<bool>(fields, "encryptionEnabled", boolean),
+      .autoSync = requiredChange<bool>(fields, "autoSync", boolean),
       .syncProvider = std::nullopt,
       .syncConfig = std::nullopt,
   };

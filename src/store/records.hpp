@@ -107,6 +107,8 @@ struct Settings {
   bool autoWeather = true;
   bool autoLocation = false;
   bool encryptionEnabled = false;
+  // Runs the sync by itself once an account is saved; a record without the field reads as on.
+  bool autoSync = true;
   std::optional<std::string> syncProvider;
   std::optional<SyncConfig> syncConfig;
   UnknownFields unknownFields{};
@@ -121,6 +123,7 @@ struct SettingsChanges {
   std::optional<bool> autoWeather;
   std::optional<bool> autoLocation;
   std::optional<bool> encryptionEnabled;
+  std::optional<bool> autoSync;
   std::optional<std::optional<std::string>> syncProvider;
   std::optional<std::optional<SyncConfig>> syncConfig;
 };

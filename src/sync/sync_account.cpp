@@ -14,6 +14,11 @@ store::SettingsChanges withoutPassword(store::SyncConfig config) {
 
 }  // namespace
 
+// The engine syncs only with "nextcloud", whatever server kind the dialog chose.
+bool wantsAutomaticSync(const store::Settings& settings) {
+  return settings.autoSync && settings.syncProvider == "nextcloud" && settings.syncConfig.has_value();
+}
+
 SyncAccount readSyncAccount(store::JournalDatabase& journal, const CredentialStore& credentials) {
   const store::Settings settings = journal.getSettings();
   SyncAccount account;

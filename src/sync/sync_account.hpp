@@ -16,6 +16,9 @@ struct SyncAccount {
   bool configured = false;  // syncProvider is "nextcloud" or "onedrive"
 };
 
+// Whether the journal syncs by itself now: an account saved and the automatic sync on.
+bool wantsAutomaticSync(const store::Settings& settings);
+
 // The saved account. A record written by an earlier version that still holds the password has it
 // moved into the credential store and removed from the record (left in place only while no
 // credential store answers, so that it is not lost). Throws CredentialStoreUnavailable when the

@@ -68,7 +68,7 @@ TEST_F(StoreRoutes, RecordsGoInAndComeOutAsTheSameJson) {
 TEST_F(StoreRoutes, SettingsAreSeededChangedAndRemovedByName) {
   EXPECT_EQ(call("PATCH", "/api/store/settings", R"({"theme":"dark"})").status, 204);
   EXPECT_EQ(call("GET", "/api/store/settings").body,
-            R"({"theme":"system","language":"fr","autoWeather":true,"autoLocation":false,"encryptionEnabled":false})");
+            R"({"theme":"system","language":"fr","autoWeather":true,"autoLocation":false,"encryptionEnabled":false,"autoSync":true})");
   ASSERT_EQ(call("POST", "/api/store/settings/seed").status, 204);
   call("PATCH", "/api/store/settings", R"({"theme":"dark","syncProvider":"nextcloud"})");
   call("PATCH", "/api/store/settings", R"({"syncProvider":null})");

@@ -41,7 +41,7 @@ TEST(RecordJson, AbsentOptionalFieldsAreLeftOut) {
   bare.dateModified = 2;
   EXPECT_EQ(writeJson(toJson(bare)), R"({"id":"e","title":"","content":"","dateCreated":1,"dateModified":2,"tags":[],"photoIds":[]})");
   EXPECT_EQ(writeJson(toJson(Settings{})),
-            R"({"theme":"system","language":"fr","autoWeather":true,"autoLocation":false,"encryptionEnabled":false})");
+            R"({"theme":"system","language":"fr","autoWeather":true,"autoLocation":false,"encryptionEnabled":false,"autoSync":true})");
 }
 
 TEST(RecordJson, PhotoJsonCarriesNoPicture) {
@@ -247,11 +247,23 @@ TEST(RecordJson, SettingsChangesNameFieldsAndRemovals) {
 
   EXPECT_THROW(settingsChangesFromJson(Json{{"theme", nullptr}}), InvalidRecord);
   EXPECT_THROW(settingsChangesFromJson(Json{{"autoWeather", "yes"}}), InvalidRecord);
+  EXPECT_THROW(settingsChangesFromJson(Json{{"autoSync", nullptr}}), InvalidRecord);
   EXPECT_THROW(settingsChangesFromJson(Json{{"id", 2}}), InvalidRecord);
   EXPECT_THROW(settingsChangesFromJson(Json{{"syncConfig", {{"url", "x"}}}}), InvalidRecord);
   EXPECT_THROW(settingsChangesFromJson(
                    Json{{"syncConfig", {{"provider", "nextcloud"}, {"url", "x"}, {"username", "u"}, {"password", "p"}}}}),
                InvalidRecord);
+}
+
+// A row written before the automatic sync existed has it on; a stored choice is kept.
+TEST(RecordJson, AutomaticSyncIsOnUnlessTurnedOff) {
+  Json old = toJson(Settings{});
+  old.erase("autoSync");
+  EXPECT_TRUE(settingsFromJson(old).autoSync);
+  old["autoSync"] = false;
+  EXPECT_FALSE(settingsFromJson(old).autoSync);
+  EXPECT_EQ(settingsChangesFromJson(Json{{"autoSync", false}}).autoSync, false);
+  EXPECT_FALSE(settingsChangesFromJson(Json{{"theme", "dark"}}).autoSync);
 }
 
 TEST(RecordJson, FilterTreatsEmptyFieldsAsAbsent) {

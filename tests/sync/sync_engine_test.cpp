@@ -240,7 +240,7 @@ TEST_F(SyncEngineTest, ThePageStartsAndFollowsARunThroughTheApi) {
   const nlohmann::json account{{"baseUrl", baseUrl()}, {"username", kAlice.name}, {"password", kAlice.password}};
   EXPECT_EQ(call("POST", "/api/sync/test", account.dump()).body, R"({"ok":true})");
   EXPECT_EQ(nlohmann::json::parse(call("GET", "/api/sync/state").body),
-            nlohmann::json({{"status", "idle"}, {"progress", 0}, {"details", ""}}));
+            nlohmann::json({{"status", "idle"}, {"progress", 0}, {"details", ""}, {"accountSaved", false}}));
   ASSERT_EQ(call("PUT", "/api/sync/account",
                  nlohmann::json{{"provider", "nextcloud"}, {"url", baseUrl()}, {"username", kAlice.name},
                                 {"password", kAlice.password}}
@@ -275,6 +275,7 @@ TEST_F(SyncEngineTest, ThePageStartsAndFollowsARunThroughTheApi) {
   const nlohmann::json state = nlohmann::json::parse(call("GET", "/api/sync/state").body);
   EXPECT_EQ(state["details"], "Synchronisé — 1 entrée(s) uploadée(s), 0 photo(s)");
   EXPECT_TRUE(state["lastSync"].is_number());
+  EXPECT_EQ(state["accountSaved"], true);
   EXPECT_EQ(admin().getJSON("/_metadata.json").value()["deleted"], nlohmann::ordered_json({"ancienne"}));
   api::Request search;
   search.method = "GET";

@@ -1,10 +1,11 @@
 // A new entry captures the weather and the place at the browser's position, through the core and
-// the substitute weather service; without the position it is created at once without them.
+// the substitute weather service, as far as the settings allow; without the position it is created
+// at once without them.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { launchBrowser, openPage } from '../support/browser';
 import { startDevServer, type DevServer } from '../support/devserver';
-import { storedEntries } from '../support/journal';
+import { callApi, storedEntries } from '../support/journal';
 import { startWeatherSubstitute, type WeatherSubstitute } from '../support/weather_substitute';
 import { editorPane, workspaceShown } from '../support/workspace';
 
@@ -39,8 +40,11 @@ describe('weather and place of a new entry', () => {
   const newEntryButton = (page: Page) => page.getByRole('button', { name: 'Nouvelle entrée' });
   const meta = (page: Page) => editorPane(page).locator('.entry-editor__meta');
 
+  const choose = (changes: { autoWeather: boolean; autoLocation: boolean }) => callApi(server, 'PATCH', '/api/store/settings', changes);
+
   test('the entry gets the weather and the place; the button shows it is working meanwhile; the icon stays offline', async () => {
     const { page, consoleErrors } = await openWith({ permissions: ['geolocation'], geolocation: paris });
+    await choose({ autoWeather: true, autoLocation: true });
     // The weather lookup held on its way to the core, to see the button while the entry waits.
     let release = () => {};
     const released = new Promise<void>((resolve) => (release = resolve));
@@ -89,6 +93,42 @@ describe('weather and place of a new entry', () => {
     expect(entry.location).toBeUndefined();
     expect((await substitute.requests()).length).toBe(before);
     await expect.poll(() => meta(page).textContent()).toBe('0 car. · 0 mots');
+    expect(consoleErrors).toEqual([]);
+  });
+
+  test('the settings decide: a new journal takes the weather only; with both off the position is not even asked', async () => {
+    const { page, consoleErrors } = await openWith({ permissions: ['geolocation'], geolocation: paris });
+    await page.evaluate(() => {
+      const geolocation = navigator.geolocation;
+      const asked = (window as unknown as { positionQueries: number });
+      asked.positionQueries = 0;
+      const original = geolocation.getCurrentPosition.bind(geolocation);
+      geolocation.getCurrentPosition = (...args: Parameters<Geolocation['getCurrentPosition']>) => {
+        asked.positionQueries += 1;
+        original(...args);
+      };
+    });
+    const positionQueries = () => page.evaluate(() => (window as unknown as { positionQueries: number }).positionQueries);
+    const reverseLookups = async () => (await substitute.requests()).filter((path) => path.startsWith('/geo/')).length;
+
+    const lookupsBefore = await reverseLookups();
+    await newEntryButton(page).click();
+    await expect.poll(async () => (await storedEntries(server)).length, { timeout: 15_000 }).toBe(1);
+    const [withWeather] = await storedEntries(server);
+    expect(withWeather.weather?.description).toBe('Ciel dégagé');
+    expect(withWeather.location).toBeUndefined();
+    expect(await reverseLookups()).toBe(lookupsBefore);
+    expect(await positionQueries()).toBe(1);
+
+    await choose({ autoWeather: false, autoLocation: false });
+    const requestsBefore = (await substitute.requests()).length;
+    await newEntryButton(page).click();
+    await expect.poll(async () => (await storedEntries(server)).length, { timeout: 15_000 }).toBe(2);
+    const bare = (await storedEntries(server)).find((entry) => entry.id !== withWeather.id)!;
+    expect(bare.weather).toBeUndefined();
+    expect(bare.location).toBeUndefined();
+    expect((await substitute.requests()).length).toBe(requestsBefore);
+    expect(await positionQueries()).toBe(1);
     expect(consoleErrors).toEqual([]);
   });
 });

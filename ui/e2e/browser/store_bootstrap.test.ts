@@ -37,6 +37,7 @@ describe('interface start-up and the settings row', () => {
           autoWeather: true,
           autoLocation: false,
           encryptionEnabled: false,
+          autoSync: true,
         });
         await page.evaluate(() =>
           fetch('/api/store/settings', { method: 'PATCH', body: JSON.stringify({ theme: 'dark' }) }),

@@ -82,6 +82,8 @@ describe('sync in the application window', () => {
       return (await (await fetch('/api/sync/account')).json()).configured;`,
     );
     expect(saved).toBe(true);
+    // The runs of this test are its own: no automatic one moves the last sync's time meanwhile.
+    await first.session.execute(`await fetch('/api/store/settings', { method: 'PATCH', body: JSON.stringify({ autoSync: false }) });`);
     await first.session.execute(`${helpers} buttonOf('🔄 Sync').click();`);
     const success = await first.session.waitFor<string>(
       `${helpers} return [...dialog().querySelectorAll('span')].map((span) => span.textContent).find((text) => text.startsWith('Synchronisé — '))`,

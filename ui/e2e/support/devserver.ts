@@ -33,12 +33,18 @@ export interface DevServerOptions {
    * with an unlocked GNOME Keyring in a temporary folder), where the sync password is kept.
    */
   keyring?: boolean;
+  /**
+   * Let the journal sync by itself, as the application does (at start, every 15 minutes, 30 s
+   * after a change). Off unless asked: a test decides when its runs happen.
+   */
+  automaticSync?: boolean;
 }
 
 export async function startDevServer(options: DevServerOptions = {}): Promise<DevServer> {
   const ownDir = options.dataDir === undefined;
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'brivane-e2e-'));
   const command = [join(repoRoot, 'build/brivane-devserver'), '--data-dir', dataDir, '--port', '0'];
+  if (!options.automaticSync) command.push('--no-automatic-sync');
   // The keyring's script makes its folders under TMPDIR: a folder of ours, removed at the stop.
   const keyringHome = options.keyring ? mkdtempSync(join(tmpdir(), 'brivane-e2e-keyring-')) : undefined;
   const [program, ...args] = keyringHome ? [join(repoRoot, 'tests/support/with_keyring.sh'), ...command] : command;

@@ -24,6 +24,7 @@ const defaultSettings = (): Settings => ({
   autoWeather: true,
   autoLocation: false,
   encryptionEnabled: false,
+  autoSync: true,
 });
 
 // The settings fields that a record may lack; the others always hold a value.

@@ -137,7 +137,7 @@ export function describeStorageAdapter(name: string, makeAdapter: () => Promise<
     });
 
     test('settings: defaults, seeding that never replaces, named fields and removals', async () => {
-      const defaults = { theme: 'system', language: 'fr', autoWeather: true, autoLocation: false, encryptionEnabled: false };
+      const defaults = { theme: 'system', language: 'fr', autoWeather: true, autoLocation: false, encryptionEnabled: false, autoSync: true };
       await store.saveSettings({ theme: 'dark' });
       expect(await store.getSettings()).toEqual(defaults);
 

@@ -76,6 +76,8 @@ export interface Settings {
   autoWeather: boolean;
   autoLocation: boolean;
   encryptionEnabled: boolean;
+  /** Sync by itself once an account is saved: at start, every 15 minutes, 30 s after a change. */
+  autoSync: boolean;
   syncProvider?: string;
   syncConfig?: SyncConfig;
 }

@@ -24,6 +24,8 @@ export interface SyncState {
   serverIgnoresConditions?: boolean;
   /** With an error: the certificate the server presented, which the person may trust. */
   certificate?: ServerCertificate;
+  /** An account is saved: the sidebar shows the state. */
+  accountSaved?: boolean;
 }
 
 export type SyncProviderId = 'nextcloud' | 'owncloud';

@@ -63,8 +63,8 @@ export class SyncStateFollower {
           }
           if (job.state !== 'running') {
             this.runJob = undefined;
-            // The state as the run ended, whatever the engine shows by now.
-            if (job.syncState) state = job.syncState;
+            // The state as the run ended, whatever the engine shows by now (the account is as read).
+            if (job.syncState) state = { ...job.syncState, accountSaved: state.accountSaved };
           }
         }
         this.publish(state);

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { formatSyncDate, syncStatusLabel } from './sync_texts';
+import { formatSyncDate, syncFooterText, syncStatusLabel } from './sync_texts';
 
 describe('sync texts', () => {
   test.each([
@@ -18,5 +18,22 @@ describe('sync texts', () => {
     ['paused', ''],
   ])('the status %s reads "%s"', (status, label) => {
     expect(syncStatusLabel(status)).toBe(label);
+  });
+
+  const now = Date.UTC(2026, 11, 16, 12, 0);
+  const minute = 60_000;
+  test.each([
+    [{ status: 'success', progress: 100, lastSync: now - 3 * minute }, 'Synchronisé il y a 3 min'],
+    [{ status: 'idle', progress: 0, lastSync: now - 59_999 }, 'Synchronisé à l’instant'],
+    [{ status: 'idle', progress: 0, lastSync: now + 5000 }, 'Synchronisé à l’instant'],
+    [{ status: 'idle', progress: 0, lastSync: now - 59 * minute }, 'Synchronisé il y a 59 min'],
+    [{ status: 'idle', progress: 0, lastSync: now - 60 * minute }, 'Synchronisé il y a 1 h'],
+    [{ status: 'idle', progress: 0, lastSync: now - 49 * 60 * minute }, 'Synchronisé il y a 2 j'],
+    [{ status: 'idle', progress: 0 }, 'Jamais synchronisé'],
+    [{ status: 'syncing', progress: 0, lastSync: now }, 'Synchronisation…'],
+    [{ status: 'syncing', progress: 40, lastSync: now }, 'Synchronisation… 40 %'],
+    [{ status: 'error', progress: 0, lastSync: now }, 'Erreur de synchronisation'],
+  ] as const)('the sidebar line for %o reads "%s"', (state, text) => {
+    expect(syncFooterText(state, now)).toBe(text);
   });
 });

@@ -1,4 +1,6 @@
-// The sidebar footer's buttons: Sync and Export (labels from 640 pixels up), then About.
+import { useI18n } from '../i18n/i18n_provider';
+
+// The sidebar footer's buttons: Sync and Export (labels from 640 pixels up), then About and Settings.
 
 interface FooterButtonProps {
   icon: string;
@@ -7,7 +9,7 @@ interface FooterButtonProps {
   onClick: () => void;
 }
 
-function FooterButton({ icon, label, tooltip, onClick }: FooterButtonProps) {
+export function FooterButton({ icon, label, tooltip, onClick }: FooterButtonProps) {
   return (
     <button type="button" class="footer-button" title={tooltip} aria-label={tooltip} onClick={onClick}>
       <span aria-hidden="true">{icon}</span>
@@ -27,4 +29,9 @@ export function SyncAndExportButtons({ onSync, onExport }: { onSync: () => void;
 
 export function AboutButton({ onAbout }: { onAbout: () => void }) {
   return <FooterButton icon="ℹ️" tooltip="À propos de Brivane" onClick={onAbout} />;
+}
+
+export function SettingsButton({ onSettings }: { onSettings: () => void }) {
+  const { t } = useI18n();
+  return <FooterButton icon="⚙️" tooltip={t('settings.title')} onClick={onSettings} />;
 }

@@ -25,12 +25,14 @@ export interface SidebarProps {
   exportButton?: ComponentChildren;
   aboutButton?: ComponentChildren;
   themeToggle?: ComponentChildren;
+  /** A line above the footer's buttons: the state of the automatic sync. */
+  syncStatus?: ComponentChildren;
 }
 
 /** Logo and new-entry button, search slot, calendar, folders, and the footer's buttons. */
 export function Sidebar(props: SidebarProps) {
   const { t } = useI18n();
-  const { searchBar, exportButton, aboutButton, themeToggle } = props;
+  const { searchBar, exportButton, aboutButton, themeToggle, syncStatus } = props;
   return (
     <div class="sidebar">
       <div class="sidebar__header">
@@ -69,11 +71,14 @@ export function Sidebar(props: SidebarProps) {
       </div>
       {(themeToggle || exportButton) && (
         <footer class="sidebar__footer">
-          <div class="sidebar__footer-start">
-            {exportButton}
-            {aboutButton}
+          {syncStatus}
+          <div class="sidebar__footer-row">
+            <div class="sidebar__footer-start">
+              {exportButton}
+              {aboutButton}
+            </div>
+            {themeToggle}
           </div>
-          {themeToggle}
         </footer>
       )}
     </div>

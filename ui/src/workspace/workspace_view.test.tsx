@@ -29,6 +29,9 @@ vi.mock('./search_index', () => ({
   }),
 }));
 
+// The sync engine lives in the core; these flows run without its state in the sidebar.
+vi.mock('../sync/sync_footer_status', () => ({ SyncFooterStatus: () => null }));
+
 async function showWorkspace(storage: StorageAdapter) {
   const start = await storage.openWorkspace(workspaceOpening());
   render(

@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { Entry, EntryChanges, Folder, Tag, WorkspaceOpening, WorkspaceStart } from '../store/types';
 import { useStorage } from '../store/StorageProvider';
+import { newEntryCapture } from '../context/new_entry_capture';
 import { usePlaceService } from '../context/place_service';
 import { useWeatherService } from '../context/weather_service';
 import { ThemeToggle } from '../theme/theme_toggle';
@@ -8,15 +9,17 @@ import { useThemeController } from '../theme/theme_controller';
 import { AboutDialog } from './about_dialog';
 import { ExportDialog } from '../export/export_dialog';
 import { SyncDialog } from '../sync/sync_dialog';
+import { SyncFooterStatus } from '../sync/sync_footer_status';
 import { SyncStateFollower } from '../sync/sync_state_follower';
 import { AppLayout } from './app_layout';
 import { startOfMonth } from './calendar_dates';
 import { useEntryListModel } from './entry_list_model';
 import { EntryEditor } from './entry_editor';
 import type { FolderColor } from './folder_colors';
-import { AboutButton, SyncAndExportButtons } from './footer_buttons';
+import { AboutButton, SettingsButton, SyncAndExportButtons } from './footer_buttons';
 import { onJournalChanged } from './journal_changed';
 import { SearchBar } from './search_bar';
+import { SettingsDialog } from './settings_dialog';
 import { useShownEntry } from './shown_entry';
 import { useSearchIndex } from './search_index';
 import { withSharedEntryReads } from './shared_entry_reads';
@@ -29,7 +32,7 @@ import {
   withCreatedTag,
 } from './workspace_selection';
 
-type Dialog = 'sync' | 'export' | 'about';
+type Dialog = 'sync' | 'export' | 'about' | 'settings';
 
 // Flows stop quietly at a failing store step: nothing is shown to the user.
 const ignoreFailure = () => {};
@@ -68,7 +71,7 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
   // The search index is asked for once the first screen is shown (see useSearchIndex).
   const [firstScreenShown, setFirstScreenShown] = useState(false);
   const search = useSearchIndex(firstScreenShown);
-  const { theme, cycleTheme } = useThemeController(storage, start.settings.theme);
+  const { theme, setTheme, cycleTheme } = useThemeController(storage, start.settings.theme);
   // Held here, not by the dialog: a sync run goes on after the dialog closes.
   const syncFollower = useMemo(() => new SyncStateFollower(), []);
 
@@ -102,7 +105,12 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
     const dateCreated = selectedDate.getTime();
     setEntriesUnderWay((count) => count + 1);
     try {
-      const [weather, location] = await Promise.all([fetchWeather(), fetchLocation()]);
+      // The core says which lookups the settings allow; the position is asked for only then.
+      const capture = await newEntryCapture();
+      const [weather, location] = await Promise.all([
+        capture.weather ? fetchWeather() : undefined,
+        capture.location ? fetchLocation() : undefined,
+      ]);
       const entry = await folderList.createEntry({ dateCreated, weather, location });
       setSelectedEntryId(entry.id);
       // A new entry has no folder: show every entry, unsearched, so that it is in view.
@@ -188,7 +196,13 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
       }
       themeToggle={<ThemeToggle theme={theme} onCycle={cycleTheme} />}
       exportButton={<SyncAndExportButtons onSync={() => setOpenDialog('sync')} onExport={() => setOpenDialog('export')} />}
-      aboutButton={<AboutButton onAbout={() => setOpenDialog('about')} />}
+      aboutButton={
+        <>
+          <AboutButton onAbout={() => setOpenDialog('about')} />
+          <SettingsButton onSettings={() => setOpenDialog('settings')} />
+        </>
+      }
+      syncStatus={<SyncFooterStatus follower={syncFollower} onOpen={() => setOpenDialog('sync')} />}
     />
   );
 
@@ -214,6 +228,15 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
       {openDialog === 'sync' && <SyncDialog onClose={closeDialog} follower={syncFollower} />}
       {openDialog === 'export' && <ExportDialog onClose={closeDialog} />}
       {openDialog === 'about' && <AboutDialog onClose={closeDialog} />}
+      {openDialog === 'settings' && (
+        <SettingsDialog
+          theme={theme}
+          onTheme={setTheme}
+          onClose={closeDialog}
+          onExport={() => setOpenDialog('export')}
+          onSync={() => setOpenDialog('sync')}
+        />
+      )}
     </>
   );
 }
