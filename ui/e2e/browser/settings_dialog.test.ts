@@ -12,7 +12,7 @@ const settingsButton = (page: Page) => page.getByRole('button', { name: 'Paramè
 const switchNamed = (page: Page, name: string) => dialog(page).getByRole('switch', { name, exact: true });
 
 /** Presses Tab until the element has the focus (at most `limit` presses). */
-async function tabTo(page: Page, target: ReturnType<Page['getByRole']>, limit = 40) {
+async function tabTo(page: Page, target: ReturnType<Page["getByRole"]>, limit = 150) {
   for (let presses = 0; presses < limit; presses += 1) {
     if (await target.evaluate((element) => element === document.activeElement)) return;
     await page.keyboard.press('Tab');

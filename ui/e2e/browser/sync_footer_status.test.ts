@@ -8,6 +8,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { launchBrowser, openPage } from '../support/browser';
 import { startDevServer, type DevServer } from '../support/devserver';
+import { callApi } from '../support/journal';
 import { saveAccount, syncOnce } from '../support/sync';
 import { startWebDavServer, type WebDavServer } from '../support/webdav_server';
 import { workspaceShown } from '../support/workspace';
@@ -76,11 +77,16 @@ describe('sync state in the sidebar', () => {
   });
 
   test('the run the core makes at start fails: the sidebar says so, and a click opens the sync dialog', async () => {
-    // An account saved with a password the server refuses, then the journal started again.
+    // An account in the settings whose password the keyring does not hold, then the journal
+    // started again.
     const dataDir = mkdtempSync(join(tmpdir(), 'brivane-e2e-footer-'));
     cleanups.push(() => rmSync(dataDir, { recursive: true, force: true }));
-    const first = await start({ dataDir, keyring: true });
-    await saveAccount(first, { ...account(), password: 'pas-le-bon' });
+    const first = await start({ dataDir });
+    await callApi(first, 'POST', '/api/store/settings/seed');
+    await callApi(first, 'PATCH', '/api/store/settings', {
+      syncProvider: 'nextcloud',
+      syncConfig: { provider: 'nextcloud', url: webdav.baseUrl, username: lea.name },
+    });
     servers.splice(servers.indexOf(first), 1);
     await first.stop();
     const server = await start({ dataDir, keyring: true, automaticSync: true });
