@@ -1,6 +1,9 @@
 #include "sync/sync_library.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
 #include <iterator>
 
 #include "common/json_text.hpp"
@@ -17,6 +20,9 @@ using store::LibraryState;
 constexpr const char* kLibraryPath = "/_library.json";
 constexpr const char* kLibraryName = "_library.json";
 constexpr int kWriteAttempts = 3;
+// Apache names a file's version weak for one second after it was written.
+constexpr int kStrongReadings = 6;
+constexpr std::chrono::milliseconds kStrongReadingPause{300};
 // Bookkeeping of the library file in the store's sync values: its version as listed when last
 // exchanged, and its text then.
 constexpr const char* kLibraryTagValue = "libraryTag";
@@ -29,8 +35,10 @@ struct ServerLibrary {
   bool exists = false;
   LibraryState state{};
   std::string text{};  // as this program writes `state`: compared with what it would write
-  Headers writeOver = kCreating;
+  std::string etag{};  // the version a write must find
   std::string listedVersion{};  // the version the listing names it by, when known
+
+  Headers writeOver() const { return exists ? replacing(etag) : kCreating; }
 };
 
 class Exchange {
@@ -48,8 +56,12 @@ class Exchange {
         remember(server.listedVersion, text);
         return result_;
       }
+      if (server.exists && isWeak(server.etag)) {
+        server = readUntilStrong(server.listedVersion);
+        continue;
+      }
       try {
-        const std::optional<std::string> etag = client_.putJSON(kLibraryPath, toJson(merged), server.writeOver);
+        const std::optional<std::string> etag = client_.putJSON(kLibraryPath, toJson(merged), server.writeOver());
         remember(etag.value_or(""), text);
         std::set_difference(merged.deletedPhotos.begin(), merged.deletedPhotos.end(), server.state.deletedPhotos.begin(),
                             server.state.deletedPhotos.end(), std::back_inserter(result_.removedPhotos));
@@ -71,8 +83,7 @@ class Exchange {
     if (!text || !sameVersion(version, journal_.syncValue(kLibraryTagValue).value_or(""))) return read(version);
     try {
       const LibraryState state = libraryFromJson(parseJson(*text));
-      return ServerLibrary{.exists = true, .state = state, .text = textOf(state), .writeOver = replacing(version),
-                           .listedVersion = version};
+      return ServerLibrary{.exists = true, .state = state, .text = textOf(state), .etag = version, .listedVersion = version};
     } catch (const std::exception&) {
       return read(version);  // a value written by an earlier version: the file tells
     }
@@ -81,8 +92,7 @@ class Exchange {
   ServerLibrary read(const std::string& listedVersion) {
     const std::optional<HttpResponse> file = client_.getFile(kLibraryPath);
     if (!file) return ServerLibrary{};
-    ServerLibrary server{.exists = true, .writeOver = replacing(versionOf(*file, listedVersion)),
-                         .listedVersion = listedVersion};
+    ServerLibrary server{.exists = true, .etag = versionOf(*file, listedVersion), .listedVersion = listedVersion};
     try {
       server.state = libraryFromJson(parseJson(file->body));
       server.text = textOf(server.state);
@@ -91,6 +101,20 @@ class Exchange {
       result_.unreadableFiles.push_back(std::string(kLibraryName) + " : " + error.what());
     }
     return server;
+  }
+
+  // A weak ETag (Apache's for a file written within the last second) allows no condition: the
+  // file is read again until the server names its version for sure.
+  ServerLibrary readUntilStrong(const std::string& listedVersion) {
+    for (int reading = 1;; ++reading) {
+      ServerLibrary server = read(listedVersion);
+      if (!server.exists || !isWeak(server.etag)) return server;
+      if (reading == kStrongReadings) {
+        throw std::runtime_error(std::string(kLibraryName) +
+                                 " : le serveur ne donne pas de version sûre du fichier ; réessayez dans un instant");
+      }
+      std::this_thread::sleep_for(kStrongReadingPause);
+    }
   }
 
   // A version the listing does not name yet is learnt later in the run.

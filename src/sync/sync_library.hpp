@@ -3,8 +3,9 @@
 // device's folders, tags and deletions (library_merge.hpp), the result taken in here and written
 // back when the server lacks any of it. The file is read only when its listed version is not the
 // one last exchanged, and written only over the version read (If-Match) or where there is none
-// (If-None-Match: *); a write refused because another device wrote meanwhile reads, merges and
-// writes again, a few times.
+// (If-None-Match: *); a version the server names weak (no condition can hold on it) is read again
+// until it is strong, and a write refused because another device wrote meanwhile reads, merges
+// and writes again, a few times.
 #include <optional>
 #include <string>
 #include <vector>
