@@ -347,7 +347,8 @@ TEST_P(TwoDevicesTest, ConcurrentChangesToFoldersTagsAndPhotosEndTheSameOnBothWi
     for (const Change onB : kChanges) {
       if (onA == Change::none && onB == Change::none) continue;
       for (const bool aFirst : {true, false}) {
-        if (onA == onB && !aFirst) continue;  // the same change on both: one order is the other
+        // Order matters only between two different changes.
+        if (!aFirst && (onA == onB || onA == Change::none || onB == Change::none)) continue;
         const std::string name = "A " + std::to_string(static_cast<int>(onA)) + ", B " +
                                  std::to_string(static_cast<int>(onB)) + (aFirst ? ", A first" : ", B first");
         RequestOptions removal;
