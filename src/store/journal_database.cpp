@@ -74,7 +74,9 @@ constexpr const char* kRecordColumn = "record";
 constexpr const char* kSummaryColumn = "json_object('id', id, 'dateCreated', dateCreated)";
 // The journal's own order: newest first, equal times by descending id.
 constexpr const char* kNewestFirst = " ORDER BY dateCreated DESC, id DESC";
-constexpr const char* kFoldersAndTagsByName = "name, id";
+constexpr const char* kFoldersAndTagsByName = " ORDER BY name, id";
+constexpr const char* kById = " ORDER BY id";
+constexpr const char* kWhereId = " WHERE id = ?1";
 
 // Hands `column` of every entry the filter keeps to visit, in getEntries order.
 void forEachEntryRecord(SqliteConnection& db, const EntryFilter& filter,
@@ -186,9 +188,10 @@ std::optional<std::string> unknownFieldsText(const UnknownFields& unknown) {
   return writeJson(unknown);
 }
 
-std::vector<Folder> selectFolders(SqliteConnection& db, const char* order) {
-  Statement statement =
-      db.prepare(std::string("SELECT id, name, color, createdAt, unknownFields FROM folders ORDER BY ") + order);
+// clause: " ORDER BY …", or " WHERE id = ?1" with key.
+std::vector<Folder> selectFolders(SqliteConnection& db, const std::string& clause, const std::string& key = {}) {
+  Statement statement = db.prepare("SELECT id, name, color, createdAt, unknownFields FROM folders" + clause);
+  if (!key.empty()) statement.bind(1, key);
   std::vector<Folder> folders;
   while (statement.step()) {
     folders.push_back(Folder{.id = std::string(statement.text(0)),
@@ -200,8 +203,9 @@ std::vector<Folder> selectFolders(SqliteConnection& db, const char* order) {
   return folders;
 }
 
-std::vector<Tag> selectTags(SqliteConnection& db, const char* order) {
-  Statement statement = db.prepare(std::string("SELECT id, name, unknownFields FROM tags ORDER BY ") + order);
+std::vector<Tag> selectTags(SqliteConnection& db, const std::string& clause, const std::string& key = {}) {
+  Statement statement = db.prepare("SELECT id, name, unknownFields FROM tags" + clause);
+  if (!key.empty()) statement.bind(1, key);
   std::vector<Tag> tags;
   while (statement.step()) {
     tags.push_back(Tag{.id = std::string(statement.text(0)),
@@ -375,11 +379,205 @@ bool removeEntry(SqliteConnection& db, const std::string& id) {
 }
 
 void putSyncRecord(SqliteConnection& db, const std::string& id, const SyncRecord& record) {
-  db.prepare("INSERT OR REPLACE INTO sync_entries (id, remoteTag, dateModified) VALUES (?1, ?2, ?3)")
+  db.prepare("INSERT OR REPLACE INTO sync_entries (id, remoteTag, dateModified, changedHere) VALUES (?1, ?2, ?3, ?4)")
       .bind(1, id)
       .bind(2, record.remoteTag)
       .bind(3, record.dateModified)
+      .bind(4, static_cast<std::int64_t>(record.changedHere))
       .run();
+}
+
+// An entry changed without a new dateModified: the next sync run sends it again.
+void markChangedHere(SqliteConnection& db, const std::string& entryId) {
+  db.prepare("UPDATE sync_entries SET changedHere = 1 WHERE id = ?1").bind(1, entryId).run();
+}
+
+bool isChangedHere(SqliteConnection& db, const std::string& entryId) {
+  Statement statement = db.prepare("SELECT changedHere FROM sync_entries WHERE id = ?1");
+  statement.bind(1, entryId);
+  return statement.step() && statement.integer(0) != 0;
+}
+
+// The kinds of library_versions and library_deletions.
+constexpr const char* kFolderKind = "folder";
+constexpr const char* kTagKind = "tag";
+constexpr const char* kPhotoKind = "photo";
+
+std::map<std::string, std::int64_t> libraryVersions(SqliteConnection& db, const char* kind) {
+  Statement statement = db.prepare("SELECT id, version FROM library_versions WHERE kind = ?1");
+  statement.bind(1, std::string(kind));
+  std::map<std::string, std::int64_t> versions;
+  while (statement.step()) versions.emplace(statement.text(0), statement.integer(1));
+  return versions;
+}
+
+std::int64_t libraryVersion(SqliteConnection& db, const char* kind, const std::string& id) {
+  Statement statement = db.prepare("SELECT version FROM library_versions WHERE kind = ?1 AND id = ?2");
+  statement.bind(1, std::string(kind)).bind(2, id);
+  return statement.step() ? statement.integer(0) : 0;
+}
+
+void setLibraryVersion(SqliteConnection& db, const char* kind, const std::string& id, std::int64_t version) {
+  db.prepare("DELETE FROM library_versions WHERE kind = ?1 AND id = ?2").bind(1, std::string(kind)).bind(2, id).run();
+  if (version == 0) return;
+  db.prepare("INSERT INTO library_versions (kind, id, version) VALUES (?1, ?2, ?3)")
+      .bind(1, std::string(kind))
+      .bind(2, id)
+      .bind(3, version)
+      .run();
+}
+
+// A change made here to a folder or tag already stored raises its version by one.
+template <typename Record>
+void raiseVersionIfChanged(SqliteConnection& db, const char* kind, const std::vector<Record>& stored,
+                           const Record& record) {
+  if (stored.empty() || stored.front() == record) return;
+  setLibraryVersion(db, kind, record.id, libraryVersion(db, kind, record.id) + 1);
+}
+
+void recordLibraryDeletion(SqliteConnection& db, const char* kind, const std::string& id,
+                           const std::optional<std::string>& mergedInto = std::nullopt) {
+  db.prepare("INSERT OR IGNORE INTO library_deletions (kind, id, mergedInto) VALUES (?1, ?2, ?3)")
+      .bind(1, std::string(kind))
+      .bind(2, id)
+      .bindOptional(3, mergedInto)
+      .run();
+}
+
+// The deletions part of the library state.
+LibraryState readLibraryDeletions(SqliteConnection& db) {
+  LibraryState state;
+  Statement statement = db.prepare("SELECT kind, id, mergedInto FROM library_deletions");
+  while (statement.step()) {
+    const std::string_view kind = statement.text(0);
+    std::string id(statement.text(1));
+    if (kind == kFolderKind) state.deletedFolders.insert(id);
+    if (kind == kPhotoKind) state.deletedPhotos.insert(id);
+    if (kind == kTagKind) {
+      if (!statement.isNull(2)) state.mergedTags.emplace(id, statement.text(2));
+      state.deletedTags.insert(std::move(id));
+    }
+  }
+  return state;
+}
+
+LibraryState readLibraryState(SqliteConnection& db) {
+  LibraryState state = readLibraryDeletions(db);
+  const auto folderVersions = libraryVersions(db, kFolderKind);
+  for (Folder& folder : selectFolders(db, kById)) {
+    const auto version = folderVersions.find(folder.id);
+    const std::string id = folder.id;
+    state.folders.emplace(id, Versioned<Folder>{std::move(folder), version == folderVersions.end() ? 0 : version->second});
+  }
+  const auto tagVersions = libraryVersions(db, kTagKind);
+  for (Tag& tag : selectTags(db, kById)) {
+    const auto version = tagVersions.find(tag.id);
+    const std::string id = tag.id;
+    state.tags.emplace(id, Versioned<Tag>{std::move(tag), version == tagVersions.end() ? 0 : version->second});
+  }
+  return state;
+}
+
+// The tag that carries a deleted tag's entries now: the end of its chain of merges, when that tag
+// is not deleted itself. A chain that loops (a damaged file) ends nowhere.
+std::optional<std::string> tagTakingOver(const LibraryState& state, const std::string& id) {
+  std::string at = id;
+  for (std::size_t step = 0; step <= state.mergedTags.size() && state.deletedTags.count(at); ++step) {
+    const auto next = state.mergedTags.find(at);
+    if (next == state.mergedTags.end()) return std::nullopt;
+    at = next->second;
+  }
+  if (state.deletedTags.count(at)) return std::nullopt;
+  return at;
+}
+
+// Rewrites each entry the query selects with `change` applied; every entry it changed is told to
+// the listeners and sent again by the next sync run.
+void changeEntries(SqliteConnection& db, const std::string& sql, const std::string& key,
+                   const std::function<bool(Entry&)>& apply, JournalChange& change) {
+  for (Entry& entry : readEntries(db, sql, key)) {
+    if (!apply(entry)) continue;
+    putEntry(db, entry);
+    markChangedHere(db, entry.id);
+    change.savedEntries.push_back(std::move(entry));
+  }
+}
+
+// Unfiles the folder's entries and deletes the folder; true when the folder was stored.
+bool removeFolder(SqliteConnection& db, const std::string& id, JournalChange& change) {
+  changeEntries(db, "SELECT record FROM entries WHERE folderId = ?1", id,
+                [](Entry& entry) {
+                  entry.folderId.reset();
+                  return true;
+                }, change);
+  db.prepare("DELETE FROM folders WHERE id = ?1").bind(1, id).run();
+  const bool removed = sqlite3_changes(db.handle()) > 0;
+  setLibraryVersion(db, kFolderKind, id, 0);
+  return removed;
+}
+
+// Gives the tag's entries `into` in its place (none: takes it from them) and deletes the tag; true
+// when the tag was stored.
+bool removeTag(SqliteConnection& db, const std::string& id, const std::optional<std::string>& into,
+               JournalChange& change) {
+  // The tags index holds every entry that carries the tag.
+  changeEntries(db, "SELECT record FROM entries WHERE id IN (SELECT entryId FROM entry_tags WHERE tagId = ?1)", id,
+                [&](Entry& entry) {
+                  std::vector<std::string> tags;
+                  for (const std::string& tag : entry.tags) {
+                    const std::string kept = tag == id ? into.value_or("") : tag;
+                    if (!kept.empty() && !holds(tags, kept)) tags.push_back(kept);
+                  }
+                  entry.tags = std::move(tags);
+                  return true;
+                }, change);
+  db.prepare("DELETE FROM tags WHERE id = ?1").bind(1, id).run();
+  const bool removed = sqlite3_changes(db.handle()) > 0;
+  setLibraryVersion(db, kTagKind, id, 0);
+  return removed;
+}
+
+// Takes the photo from the entries naming it and deletes it; true when the photo was stored. A
+// photo not stored here may still be named by an entry received before it.
+bool removePhoto(SqliteConnection& db, const std::string& id, JournalChange& change) {
+  const std::optional<std::string> owner = readPhotoOwner(db, id);
+  const auto takeOut = [&](Entry& entry) { return eraseAll(entry.photoIds, id); };
+  if (owner) {
+    changeEntries(db, "SELECT record FROM entries WHERE id = ?1", *owner, takeOut, change);
+  } else {
+    changeEntries(db,
+                  "SELECT record FROM entries WHERE EXISTS "
+                  "(SELECT 1 FROM json_each(record, '$.photoIds') WHERE value = ?1)",
+                  id, takeOut, change);
+  }
+  db.prepare("DELETE FROM photos WHERE id = ?1").bind(1, id).run();
+  return owner.has_value();
+}
+
+// An entry received from the server without the folders, tags and photos deleted here (a merged
+// tag gives its place to the tag it was merged into). True when something was taken out.
+bool withoutDeleted(const LibraryState& deletions, Entry& entry) {
+  const Entry received = entry;
+  if (entry.folderId && deletions.deletedFolders.count(*entry.folderId)) entry.folderId.reset();
+  std::vector<std::string> tags;
+  for (const std::string& tag : entry.tags) {
+    const std::optional<std::string> kept = deletions.deletedTags.count(tag) ? tagTakingOver(deletions, tag) : tag;
+    if (kept && !holds(tags, *kept)) tags.push_back(*kept);
+  }
+  entry.tags = std::move(tags);
+  std::erase_if(entry.photoIds, [&](const std::string& photo) { return deletions.deletedPhotos.count(photo) > 0; });
+  return entry != received;
+}
+
+// Stores a folder or tag of the merged library unless this device holds a later version of it
+// (changed during the run) or the same one.
+template <typename Record, typename Insert>
+void takeRecord(SqliteConnection& db, const char* kind, const std::map<std::string, Versioned<Record>>& here,
+                const Versioned<Record>& merged, const Insert& insert) {
+  const auto stored = here.find(merged.record.id);
+  if (stored != here.end() && (stored->second.version > merged.version || stored->second == merged)) return;
+  insert(db, merged.record);
+  setLibraryVersion(db, kind, merged.record.id, merged.version);
 }
 
 }  // namespace
@@ -500,18 +698,18 @@ std::vector<Folder> JournalDatabase::getFolders() {
 }
 
 void JournalDatabase::saveFolder(const Folder& folder) {
-  withConnection([&](SqliteConnection& db) { insertFolder(db, folder); });
+  withConnection([&](SqliteConnection& db) {
+    Transaction transaction(db);
+    raiseVersionIfChanged(db, kFolderKind, selectFolders(db, kWhereId, folder.id), folder);
+    insertFolder(db, folder);
+    transaction.commit();
+  });
 }
 
 void JournalDatabase::deleteFolder(const std::string& id) {
   writeStep([&](SqliteConnection& db) {
     JournalChange change;
-    change.savedEntries = readEntries(db, "SELECT record FROM entries WHERE folderId = ?1", id);
-    for (Entry& entry : change.savedEntries) {
-      entry.folderId.reset();
-      rewriteEntry(db, entry);
-    }
-    db.prepare("DELETE FROM folders WHERE id = ?1").bind(1, id).run();
+    if (removeFolder(db, id, change)) recordLibraryDeletion(db, kFolderKind, id);
     return change;
   });
 }
@@ -521,21 +719,18 @@ std::vector<Tag> JournalDatabase::getTags() {
 }
 
 void JournalDatabase::saveTag(const Tag& tag) {
-  withConnection([&](SqliteConnection& db) { insertTag(db, tag); });
+  withConnection([&](SqliteConnection& db) {
+    Transaction transaction(db);
+    raiseVersionIfChanged(db, kTagKind, selectTags(db, kWhereId, tag.id), tag);
+    insertTag(db, tag);
+    transaction.commit();
+  });
 }
 
 void JournalDatabase::deleteTag(const std::string& id) {
   writeStep([&](SqliteConnection& db) {
-    // The tags index holds every entry that carries the tag.
     JournalChange change;
-    change.savedEntries = readEntries(
-        db, "SELECT record FROM entries WHERE id IN (SELECT entryId FROM entry_tags WHERE tagId = ?1)", id);
-    for (Entry& entry : change.savedEntries) {
-      eraseAll(entry.tags, id);
-      rewriteEntry(db, entry);
-    }
-    db.prepare("DELETE FROM entry_tags WHERE tagId = ?1").bind(1, id).run();
-    db.prepare("DELETE FROM tags WHERE id = ?1").bind(1, id).run();
+    if (removeTag(db, id, std::nullopt, change)) recordLibraryDeletion(db, kTagKind, id);
     return change;
   });
 }
@@ -583,6 +778,7 @@ bool JournalDatabase::addPhoto(const Photo& photo) {
     putPhoto(db, photo);
     entry->photoIds.push_back(photo.id);
     rewriteEntry(db, *entry);
+    markChangedHere(db, entry->id);
     change.savedEntries.push_back(std::move(*entry));
     added = true;
     return change;
@@ -593,14 +789,9 @@ bool JournalDatabase::addPhoto(const Photo& photo) {
 void JournalDatabase::deletePhoto(const std::string& id) {
   writeStep([&](SqliteConnection& db) {
     JournalChange change;
-    const std::optional<std::string> entryId = readPhotoOwner(db, id);
-    if (!entryId) return change;  // unknown photo: nothing changes
-    std::optional<Entry> entry = readEntry(db, *entryId);
-    if (entry && eraseAll(entry->photoIds, id)) {
-      rewriteEntry(db, *entry);
-      change.savedEntries.push_back(std::move(*entry));
-    }
-    db.prepare("DELETE FROM photos WHERE id = ?1").bind(1, id).run();
+    if (!readPhotoOwner(db, id)) return change;  // unknown photo: nothing changes
+    removePhoto(db, id, change);
+    recordLibraryDeletion(db, kPhotoKind, id);
     return change;
   });
 }
@@ -656,8 +847,8 @@ ExportData JournalDatabase::exportAll() {
     ExportData data;
     Statement entries = db.prepare("SELECT record FROM entries ORDER BY id");
     while (entries.step()) data.entries.push_back(parseEntry(entries.text(0)));
-    data.folders = selectFolders(db, "id");
-    data.tags = selectTags(db, "id");
+    data.folders = selectFolders(db, kById);
+    data.tags = selectTags(db, kById);
     snapshot.commit();
     return data;
   });
@@ -732,11 +923,13 @@ void JournalDatabase::forgetDeletions(const std::vector<std::string>& ids) {
 
 std::map<std::string, SyncRecord> JournalDatabase::syncRecords() {
   return withConnection([&](SqliteConnection& db) {
-    Statement statement = db.prepare("SELECT id, remoteTag, dateModified FROM sync_entries");
+    Statement statement = db.prepare("SELECT id, remoteTag, dateModified, changedHere FROM sync_entries");
     std::map<std::string, SyncRecord> records;
     while (statement.step()) {
       records.emplace(std::string(statement.text(0)),
-                      SyncRecord{.remoteTag = std::string(statement.text(1)), .dateModified = statement.integer(2)});
+                      SyncRecord{.remoteTag = std::string(statement.text(1)),
+                                 .dateModified = statement.integer(2),
+                                 .changedHere = statement.integer(3) != 0});
     }
     return records;
   });
@@ -750,7 +943,8 @@ void JournalDatabase::setSyncRecords(const std::vector<std::pair<std::string, Sy
   });
 }
 
-bool JournalDatabase::saveSyncedEntry(const Entry& entry, const SyncRecord& record, std::optional<TimeMs> replacing) {
+bool JournalDatabase::saveSyncedEntry(const Entry& entry, const SyncRecord& record, std::optional<TimeMs> replacing,
+                                      OverChangedHere overChangedHere) {
   bool saved = false;
   writeStep([&](SqliteConnection& db) {
     std::optional<TimeMs> current;
@@ -759,13 +953,63 @@ bool JournalDatabase::saveSyncedEntry(const Entry& entry, const SyncRecord& reco
       stored.bind(1, entry.id);
       if (stored.step()) current = stored.integer(0);
     }
-    if (current != replacing) return JournalChange{};
-    putEntry(db, entry);
-    putSyncRecord(db, entry.id, record);
+    if (current != replacing || (overChangedHere == OverChangedHere::no && isChangedHere(db, entry.id))) {
+      return JournalChange{};
+    }
+    Entry kept = entry;
+    SyncRecord bookkeeping = record;
+    bookkeeping.changedHere = withoutDeleted(readLibraryDeletions(db), kept) || record.changedHere;
+    if (current) removeUnlistedPhotos(db, kept);
+    putEntry(db, kept);
+    putSyncRecord(db, kept.id, bookkeeping);
     saved = true;
-    return JournalChange{.savedEntries = {entry}, .deletedEntryIds = {}};
+    return JournalChange{.savedEntries = {kept}, .deletedEntryIds = {}};
   });
   return saved;
+}
+
+LibraryState JournalDatabase::libraryState() {
+  return withConnection([&](SqliteConnection& db) {
+    Transaction snapshot(db, Transaction::Kind::Read);
+    LibraryState state = readLibraryState(db);
+    snapshot.commit();
+    return state;
+  });
+}
+
+bool JournalDatabase::applyLibrary(const LibraryState& merged) {
+  bool entriesChanged = false;
+  writeStep([&](SqliteConnection& db) {
+    JournalChange change;
+    const LibraryState here = readLibraryState(db);
+    for (const std::string& id : merged.deletedPhotos) {
+      if (here.deletedPhotos.count(id)) continue;
+      removePhoto(db, id, change);
+      recordLibraryDeletion(db, kPhotoKind, id);
+    }
+    for (const std::string& id : merged.deletedFolders) {
+      if (here.deletedFolders.count(id)) continue;
+      removeFolder(db, id, change);
+      recordLibraryDeletion(db, kFolderKind, id);
+    }
+    for (const std::string& id : merged.deletedTags) {
+      if (here.deletedTags.count(id)) continue;
+      removeTag(db, id, tagTakingOver(merged, id), change);
+      const auto into = merged.mergedTags.find(id);
+      recordLibraryDeletion(db, kTagKind, id,
+                            into == merged.mergedTags.end() ? std::nullopt : std::optional<std::string>(into->second));
+    }
+    // Deleted here during the run: the deletion stands.
+    for (const auto& [id, folder] : merged.folders) {
+      if (!here.deletedFolders.count(id)) takeRecord(db, kFolderKind, here.folders, folder, insertFolder);
+    }
+    for (const auto& [id, tag] : merged.tags) {
+      if (!here.deletedTags.count(id)) takeRecord(db, kTagKind, here.tags, tag, insertTag);
+    }
+    entriesChanged = !change.savedEntries.empty();
+    return change;
+  });
+  return entriesChanged;
 }
 
 void JournalDatabase::deleteSyncedEntry(const std::string& id) {

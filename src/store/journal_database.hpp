@@ -15,6 +15,7 @@
 
 #include "store/journal_change.hpp"
 #include "store/journal_import.hpp"
+#include "store/library_state.hpp"
 #include "store/records.hpp"
 
 namespace brivane::store {
@@ -22,6 +23,7 @@ namespace brivane::store {
 class SqliteConnection;
 
 enum class PhotoPicture { Full, Thumbnail };
+enum class OverChangedHere { no, yes };
 
 class JournalDatabase {
  public:
@@ -59,13 +61,17 @@ class JournalDatabase {
   void deleteEntry(const std::string& id);
 
   std::vector<Folder> getFolders();
+  // A change to a stored folder raises its version for the sync (see library_state.hpp).
   void saveFolder(const Folder& folder);
-  // Unfiles the folder's entries (dateModified untouched), then deletes the folder.
+  // Unfiles the folder's entries (dateModified untouched, each marked changedHere for the sync),
+  // then deletes the folder and records its deletion for the sync.
   void deleteFolder(const std::string& id);
 
   std::vector<Tag> getTags();
+  // A change to a stored tag raises its version for the sync.
   void saveTag(const Tag& tag);
-  // Removes the id from every entry's tags (dateModified untouched), then deletes the tag.
+  // Removes the id from every entry's tags (dateModified untouched, each marked changedHere), then
+  // deletes the tag and records its deletion for the sync.
   void deleteTag(const std::string& id);
 
   // withPictures false leaves blob and thumbnailBlob empty (and unread).
@@ -73,10 +79,12 @@ class JournalDatabase {
   std::vector<Photo> getPhotosByEntry(const std::string& entryId, bool withPictures = true);
   std::optional<std::string> getPhotoPicture(const std::string& id, PhotoPicture picture);
   void savePhoto(const Photo& photo);
-  // savePhoto, and the photo's id appended to its entry's photoIds (dateModified untouched), in
-  // one step. False, with nothing stored, when the entry does not exist.
+  // savePhoto, and the photo's id appended to its entry's photoIds (dateModified untouched, the
+  // entry marked changedHere), in one step. False, with nothing stored, when the entry does not
+  // exist.
   bool addPhoto(const Photo& photo);
-  // Removes the id from its entry's photoIds (dateModified untouched), then deletes the photo.
+  // Removes the id from its entry's photoIds (dateModified untouched, the entry marked
+  // changedHere), then deletes the photo and records its deletion for the sync.
   void deletePhoto(const std::string& id);
 
   // Row 1, or the defaults (without id) when there is none.
@@ -118,8 +126,22 @@ class JournalDatabase {
   void setSyncRecords(const std::vector<std::pair<std::string, SyncRecord>>& records);
   // Stores an entry received from the server together with its bookkeeping, unless the stored
   // entry is no longer the one the caller saw: `replacing` is that entry's dateModified (none: no
-  // entry was stored). An entry edited meanwhile is kept and false returned.
-  bool saveSyncedEntry(const Entry& entry, const SyncRecord& record, std::optional<TimeMs> replacing);
+  // entry was stored). An entry edited meanwhile (or marked changedHere) is kept and false
+  // returned. The stored entry names no folder, tag or photo deleted here (a merged tag gives way
+  // to the one it was merged into); when one was taken out it is marked changedHere. The photos
+  // the stored entry listed and the received one does not are deleted with it.
+  // overChangedHere: the caller took in the marked entry's changes (its photos) itself. The record's
+  // own changedHere is kept.
+  bool saveSyncedEntry(const Entry& entry, const SyncRecord& record, std::optional<TimeMs> replacing,
+                       OverChangedHere overChangedHere = OverChangedHere::no);
+  // The folders and tags with their versions, and the deletions recorded.
+  LibraryState libraryState();
+  // Takes in a library merged with another device's: records the deletions it adds, with their
+  // cascades on the entries (entries unfiled, tags taken away or merged, photos taken out, each
+  // marked changedHere), and stores the folders and tags it holds in a later version (a record
+  // changed or deleted here meanwhile stays as it is here). One transaction. True when entries
+  // changed.
+  bool applyLibrary(const LibraryState& merged);
   // Deletes an entry (with its photos) that the server reports deleted: nothing is recorded for
   // the server, the bookkeeping goes.
   void deleteSyncedEntry(const std::string& id);

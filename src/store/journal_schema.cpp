@@ -68,7 +68,11 @@ CREATE TABLE settings (
 // Created on every opening, so that a journal written before them gains them.
 // deleted_entries: ids deleted here and not yet reported to the server. sync_entries: per entry,
 // what the last exchange with the server saw (the file's ETag, or its getlastmodified text when
-// the server gives no ETag; and the entry's dateModified). sync_values: the engine's own values.
+// the server gives no ETag; and the entry's dateModified; changedHere: changed here since then
+// without a new dateModified). sync_values: the engine's own values. library_versions: the version
+// of each folder and tag changed since it was made (none: version 0; see library_state.hpp).
+// library_deletions: the folders, tags and photos deleted, here or on another device, kept for
+// good (mergedInto: the tag that took a merged tag's entries).
 constexpr const char* kSyncSchema = R"sql(
 CREATE TABLE IF NOT EXISTS deleted_entries (
   id TEXT NOT NULL PRIMARY KEY
@@ -82,23 +86,39 @@ CREATE TABLE IF NOT EXISTS sync_values (
   name TEXT NOT NULL PRIMARY KEY,
   value TEXT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS library_versions (
+  kind TEXT NOT NULL,
+  id TEXT NOT NULL,
+  version INTEGER NOT NULL,
+  PRIMARY KEY (kind, id)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS library_deletions (
+  kind TEXT NOT NULL,
+  id TEXT NOT NULL,
+  mergedInto TEXT,
+  PRIMARY KEY (kind, id)
+) WITHOUT ROWID;
 )sql";
 
-// Folders and tags keep the fields this version does not know (JSON text, NULL when none). Added
-// on opening when missing, so that a journal written before gains the column and an earlier
-// program still opens the file (it leaves the column NULL, as it always dropped those fields).
+// Columns added on opening when missing, so that a journal written before gains them and an
+// earlier program still opens the file: folders and tags keep the fields this version does not
+// know (JSON text, NULL when none; an earlier program leaves it NULL, as it always dropped those
+// fields), and sync_entries the changedHere mark.
 bool hasColumn(SqliteConnection& connection, const std::string& table, const char* column) {
   Statement statement = connection.prepare("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
   statement.bind(1, table).bind(2, column);
   return statement.step();
 }
 
-void addUnknownFieldsColumns(SqliteConnection& connection) {
-  for (const std::string table : {"folders", "tags"}) {
-    if (!hasColumn(connection, table, "unknownFields")) {
-      connection.exec(("ALTER TABLE " + table + " ADD COLUMN unknownFields TEXT").c_str());
-    }
+void addColumn(SqliteConnection& connection, const std::string& table, const char* column, const std::string& type) {
+  if (!hasColumn(connection, table, column)) {
+    connection.exec(("ALTER TABLE " + table + " ADD COLUMN " + column + " " + type).c_str());
   }
+}
+
+void addMissingColumns(SqliteConnection& connection) {
+  for (const std::string table : {"folders", "tags"}) addColumn(connection, table, "unknownFields", "TEXT");
+  addColumn(connection, "sync_entries", "changedHere", "INTEGER NOT NULL DEFAULT 0");
 }
 
 // brivane_lower_contains(text, loweredNeedle): the getEntries query filter's test.
@@ -149,7 +169,7 @@ void prepareJournalConnection(SqliteConnection& connection) {
                              std::to_string(kJournalSchemaVersion) + ")");
   }
   connection.exec(kSyncSchema);
-  addUnknownFieldsColumns(connection);
+  addMissingColumns(connection);
   transaction.commit();
 }
 

@@ -141,6 +141,9 @@ struct EntryFilter {
 struct SyncRecord {
   std::string remoteTag;  // the file's ETag, or its getlastmodified text without one; empty: unknown
   TimeMs dateModified = 0;  // the entry's dateModified as exchanged
+  // Changed here since the exchange without a new dateModified (a photo added or removed, its
+  // folder or a tag deleted): set by the store, cleared when the entry is exchanged again.
+  bool changedHere = false;
   bool operator==(const SyncRecord&) const = default;
 };
 

@@ -16,6 +16,8 @@
 #include "sync/photo_download.hpp"
 #include "sync/server_version.hpp"
 #include "sync/sync_ledger.hpp"
+#include "sync/sync_library.hpp"
+#include "sync/sync_photos.hpp"
 #include "sync/sync_metadata.hpp"
 
 namespace brivane::sync {
@@ -26,12 +28,8 @@ using store::Json;
 using store::SyncRecord;
 
 constexpr const char* kMetadataPath = "/_metadata.json";
-constexpr const char* kLibraryPath = "/_library.json";
 constexpr const char* kConflictSuffix = " (conflit)";
 constexpr int kMetadataAttempts = 3;
-// Bookkeeping of the library file in the store's sync values.
-constexpr const char* kLibraryTagValue = "libraryTag";
-constexpr const char* kLibraryTextValue = "libraryText";
 // Photos named by received entries and not on the server yet (photo id → entry id), and photos
 // received but not yet named in the server's photosSynced (never to be uploaded back).
 constexpr const char* kPhotosWaitingValue = "photosWaiting";
@@ -147,85 +145,24 @@ class Run {
     metadataOnServer_ = true;
   }
 
-  // Folders and tags of the server's library that this device lacks are added (a local record
-  // wins on the same id); then the library is written when it differs from what was exchanged.
+  // The library merged with the server's; entries it changed here are read again, to be sent.
   void syncLibrary() {
-    const auto remote = top_.find("_library.json");
-    const std::string remoteTag = remote == top_.end() ? std::string() : versionOf(remote->second);
-    std::string writtenOver = remoteTag;  // the ETag a write must find
-    const std::string knownTag = journal_.syncValue(kLibraryTagValue).value_or("");
-    std::optional<std::string> remoteText;
-    if (remote != top_.end() && !sameVersion(remoteTag, knownTag)) {
-      if (const std::optional<HttpResponse> file = client_.getFile(kLibraryPath)) {
-        writtenOver = versionOf(*file, remoteTag);
-        remoteText = file->body;
-        mergeLibrary(file->body);
-      }
-    }
-    const std::string text = writeJson(Json{{"folders", listJson(local_.folders)}, {"tags", listJson(local_.tags)}}, 2);
-    const bool serverHasIt = remoteText ? *remoteText == text
-                                        : sameVersion(remoteTag, knownTag) && journal_.syncValue(kLibraryTextValue) == text;
-    if (serverHasIt) {
-      journal_.setSyncValue(kLibraryTagValue, remoteTag);
-      journal_.setSyncValue(kLibraryTextValue, text);
-      learnLibraryVersionLater(remoteTag, text);
-      return;
-    }
-    try {
-      const std::optional<std::string> etag = client_.putJSON(
-          kLibraryPath, Json::parse(text), remote == top_.end() ? kCreating : replacing(writtenOver));
-      journal_.setSyncValue(kLibraryTagValue, etag.value_or(""));
-      journal_.setSyncValue(kLibraryTextValue, text);
-      learnLibraryVersionLater(etag.value_or(""), text);
-    } catch (const WebDAVError& error) {
-      if (!isPreconditionFailure(error)) throw;
-      // Written by another device meanwhile: merged at the next run.
-    }
-  }
-
-  void learnLibraryVersionLater(const std::string& listedVersion, const std::string& text) {
-    if (!listedVersion.empty()) return;
-    pendingVersions_.add("", std::string(kLibraryPath).substr(1), static_cast<std::int64_t>(text.size()),
-                         [this](const std::string& version) { journal_.setSyncValue(kLibraryTagValue, version); });
-  }
-
-  template <typename Records>
-  static Json listJson(const Records& records) {
-    Json list = Json::array();
-    for (const auto& record : records) list.push_back(store::toJson(record));
-    return list;
-  }
-
-  void mergeLibrary(const std::string& body) {
-    try {
-      const Json library = parseJson(body);
-      std::vector<store::Folder> folders;
-      std::vector<store::Tag> tags;
-      for (const Json& folder : library.value("folders", Json::array())) folders.push_back(store::folderFromJson(folder));
-      for (const Json& tag : library.value("tags", Json::array())) tags.push_back(store::tagFromJson(tag));
-      addMissing(local_.folders, folders, [&](const store::Folder& folder) { journal_.saveFolder(folder); });
-      addMissing(local_.tags, tags, [&](const store::Tag& tag) { journal_.saveTag(tag); });
-    } catch (const std::exception& error) {
-      outcome_.unreadableFiles.push_back(std::string(kLibraryPath).substr(1) + " : " + error.what());
-    }
-  }
-
-  template <typename Record, typename Save>
-  static void addMissing(std::vector<Record>& local, const std::vector<Record>& remote, Save save) {
-    std::unordered_set<std::string> known;
-    for (const Record& record : local) known.insert(record.id);
-    for (const Record& record : remote) {
-      if (!known.insert(record.id).second) continue;
-      save(record);
-      local.push_back(record);
-    }
-    std::sort(local.begin(), local.end(), [](const Record& a, const Record& b) { return a.id < b.id; });
+    const auto listed = top_.find("_library.json");
+    LibraryExchange library = exchangeLibrary(
+        journal_, client_, listed == top_.end() ? std::nullopt : std::optional<RemoteItem>(listed->second), pendingVersions_);
+    outcome_.unreadableFiles.insert(outcome_.unreadableFiles.end(), library.unreadableFiles.begin(),
+                                    library.unreadableFiles.end());
+    removedPhotos_ = std::move(library.removedPhotos);
+    deletedPhotos_ = journal_.libraryState().deletedPhotos;
+    if (!library.entriesChanged) return;
+    local_ = journal_.exportAll();
+    records_ = journal_.syncRecords();
   }
 
   // Changed here since the last exchange (or never exchanged).
   bool changedHere(const Entry& entry) const {
     const auto record = records_.find(entry.id);
-    return record == records_.end() || record->second.dateModified != entry.dateModified;
+    return record == records_.end() || record->second.changedHere || record->second.dateModified != entry.dateModified;
   }
 
   void uploadEntries() {
@@ -317,6 +254,10 @@ class Run {
       return;
     }
     const auto record = records_.find(entry.id);
+    if (record != records_.end() && record->second.dateModified == entry.dateModified) {
+      takeTheirs(entry, theirs, item);
+      return;
+    }
     const bool serverHoldsOurs = (record != records_.end() && theirs.dateModified == record->second.dateModified) ||
                                  ledger_.sent(entry.id, theirs.dateModified);
     if (!serverHoldsOurs) {
@@ -329,7 +270,28 @@ class Run {
       upload(copy, kCreating);
       ++outcome_.conflicts;
     }
-    upload(entry, replacing(version));
+    upload(serverHoldsOurs ? withTheirPhotos(entry, theirs) : entry, replacing(version));
+  }
+
+  // Changed here only by the store's marks (a photo added or removed, a folder's or tag's deletion)
+  // while another device edited it: their edit is taken, with the photos added here, and sent
+  // again at the next run when it differs from theirs.
+  void takeTheirs(const Entry& entry, const Entry& theirs, const RemoteItem& item) {
+    Entry taken = theirs;
+    taken.photoIds = joinedPhotoIds(theirs.photoIds, entry.photoIds, deletedPhotos_);
+    const SyncRecord record{.remoteTag = versionOf(item), .dateModified = theirs.dateModified, .changedHere = taken != theirs};
+    if (journal_.saveSyncedEntry(taken, record, entry.dateModified, store::OverChangedHere::yes)) wantPhotosOf(taken);
+  }
+
+  // Our edit over a version of theirs that differs from the one last exchanged only by their
+  // store's marks: the photos they added come along.
+  Entry withTheirPhotos(const Entry& entry, const Entry& theirs) {
+    Entry ours = entry;
+    ours.photoIds = joinedPhotoIds(entry.photoIds, theirs.photoIds, deletedPhotos_);
+    if (ours == entry) return ours;
+    journal_.saveEntry(ours);
+    wantPhotosOf(ours);
+    return ours;
   }
 
   // The entry of a listed file and the ETag to write against it; none when the file is gone. Throws
@@ -420,6 +382,9 @@ class Run {
     appendMissing(metadata_.deleted, pending_);
   }
 
+  // A photo's file is only ever created: one already there under its id is the same photo, sent
+  // by a run that ended before the metadata named it. The files of photos whose deletion this
+  // run told the server go.
   void uploadPhotos() {
     std::unordered_set<std::string> synced(metadata_.photosSynced.begin(), metadata_.photosSynced.end());
     for (const Entry& entry : local_.entries) {
@@ -428,13 +393,20 @@ class Run {
         if (synced.count(photo.id)) continue;
         const std::optional<std::string> picture = journal_.getPhotoPicture(photo.id, store::PhotoPicture::Full);
         if (!picture) continue;  // deleted meanwhile
-        client_.putBlob("/photos/" + photo.id + ".webp", *picture, photo.mimeType);
+        try {
+          client_.putBlob(photoPath(photo.id), *picture, photo.mimeType, kCreating);
+          ++outcome_.uploadedPhotos;
+        } catch (const WebDAVError& error) {
+          if (!isPreconditionFailure(error)) throw;
+        }
         synced.insert(photo.id);
         metadata_.photosSynced.push_back(photo.id);
-        ++outcome_.uploadedPhotos;
       }
     }
+    for (const std::string& id : removedPhotos_) client_.deleteFile(photoPath(id));
   }
+
+  static std::string photoPath(const std::string& id) { return "/photos/" + id + ".webp"; }
 
   // Written only if the server's copy is still the one read at the start; otherwise the two are
   // merged (both lists only grow) and written again.
@@ -484,6 +456,8 @@ class Run {
   PendingVersions pendingVersions_;
   std::map<std::string, std::string> wantedPhotos_;  // photo id → id of the received entry naming it
   std::vector<std::string> received_;                // photos received, not yet in the server's photosSynced
+  std::vector<std::string> removedPhotos_;           // photos whose deletion this run told the server
+  std::set<std::string> deletedPhotos_;              // photos deleted here or on any device
 };
 
 }  // namespace

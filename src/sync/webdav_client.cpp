@@ -147,10 +147,10 @@ std::optional<std::string> WebDavClient::putJSON(const std::string& path, const 
   return response.header("etag");
 }
 
-void WebDavClient::putBlob(const std::string& path, std::string_view bytes, std::string_view mediaType) const {
-  const std::string contentType = mediaType.empty() ? "application/octet-stream" : std::string(mediaType);
-  request("PUT", path,
-          {.expectStatus = {200, 201, 204}, .headers = {{"Content-Type", contentType}}, .body = std::string(bytes)});
+void WebDavClient::putBlob(const std::string& path, std::string_view bytes, std::string_view mediaType,
+                           std::vector<std::pair<std::string, std::string>> conditions) const {
+  conditions.insert(conditions.begin(), {"Content-Type", mediaType.empty() ? "application/octet-stream" : std::string(mediaType)});
+  request("PUT", path, {.expectStatus = {200, 201, 204}, .headers = std::move(conditions), .body = std::string(bytes)});
 }
 
 std::optional<HttpResponse> WebDavClient::getFile(const std::string& path) const {

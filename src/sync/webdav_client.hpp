@@ -77,8 +77,9 @@ class WebDavClient {
   // If-Match or If-None-Match, so that a file changed meanwhile is never overwritten (412).
   std::optional<std::string> putJSON(const std::string& path, const nlohmann::ordered_json& value,
                                      std::vector<std::pair<std::string, std::string>> conditions = {}) const;
-  // mediaType: the bytes' media type; application/octet-stream when empty.
-  void putBlob(const std::string& path, std::string_view bytes, std::string_view mediaType = {}) const;
+  // mediaType: the bytes' media type; application/octet-stream when empty. conditions: as putJSON.
+  void putBlob(const std::string& path, std::string_view bytes, std::string_view mediaType = {},
+               std::vector<std::pair<std::string, std::string>> conditions = {}) const;
   std::optional<nlohmann::ordered_json> getJSON(const std::string& path) const;  // none on 404
   std::optional<std::string> getBlob(const std::string& path) const;            // none on 404
   // The whole answer to a GET (body and headers, such as the ETag); none on 404.

@@ -1,13 +1,17 @@
 // Two devices (two data folders) and one server, Apache or SabreDAV: what one writes, edits and
-// deletes reaches the other with its photos, an entry edited on both keeps both texts, and a
-// deleted entry never comes back.
+// deletes reaches the other with its photos, an entry edited on both keeps both texts, a deleted
+// entry never comes back, and changes to folders, tags and photos made on either device or on
+// both at once end the same on both, with nothing lost.
 #include <gtest/gtest.h>
 #include <vips/vips8>
 
 #include <algorithm>
+#include <set>
 
 #include "support/private_pictures.hpp"
 #include "support/vips_blob_bytes.hpp"
+#include "sync/library_merge.hpp"
+#include "sync/server_version.hpp"
 #include "sync_fixture.hpp"
 #include "workspace/convert_image.hpp"
 #include "workspace/new_photo.hpp"
@@ -240,6 +244,235 @@ TEST_P(TwoDevicesTest, APhotoIdThatWouldNameAnotherPlaceOnTheServerIsRefused) {
       << *state.error;
   EXPECT_FALSE(b.journal().getEntry("e1"));
   EXPECT_TRUE(b.journal().getPhotosByEntry("e1").empty());
+}
+
+// What a device may change in the library, one change per device and test case.
+enum class Change { none, renameFolder, recolourFolder, deleteFolder, renameTag, deleteTag, sameNameTag, tag, untag,
+                    addPhoto, removePhoto };
+constexpr Change kChanges[] = {Change::none,      Change::renameFolder, Change::recolourFolder, Change::deleteFolder,
+                               Change::renameTag, Change::deleteTag,    Change::sameNameTag,    Change::tag,
+                               Change::untag,     Change::addPhoto,     Change::removePhoto};
+// Edits of both devices at one time: the same edit made on both is one version, no conflict.
+constexpr store::TimeMs kEditTime = 1'700'000'900'000;
+
+// The journal both devices start from: folder f1 and tag t1 on e1, e2 and e3 plain, e4 with a
+// photo, e5A and e5B for the tags each device makes.
+struct Library {
+  std::string photo;  // e4's
+};
+
+Library startTogether(Device& a, Device& b) {
+  a.journal().saveFolder({.id = "f1", .name = "Voyages", .color = "#3b82f6", .createdAt = 1});
+  a.journal().saveTag({.id = "t1", .name = "mer"});
+  store::Entry filed = a.write("e1", "Classée", "…");
+  filed.folderId = "f1";
+  filed.tags = {"t1"};
+  a.journal().saveEntry(filed);
+  for (const char* id : {"e2", "e3", "e4", "e5A", "e5B"}) a.write(id, id, "…");
+  Library library{.photo = addPhoto(a, "e4", 32, 24)};
+  expectSuccess(a);
+  expectSuccess(b);
+  return library;
+}
+
+// Makes the change on the device (named "A" or "B"); the id of a photo it added.
+std::optional<std::string> make(Change change, Device& device, const std::string& name, const Library& library) {
+  store::JournalDatabase& journal = device.journal();
+  const auto folder = [&] { return journal.getFolders().at(0); };
+  switch (change) {
+    case Change::none: break;
+    case Change::renameFolder: journal.saveFolder([&] { auto f = folder(); f.name = "Voyages " + name; return f; }()); break;
+    case Change::recolourFolder:
+      journal.saveFolder([&] { auto f = folder(); f.color = name == "A" ? "#22c55e" : "#ef4444"; return f; }());
+      break;
+    case Change::deleteFolder: journal.deleteFolder("f1"); break;
+    case Change::renameTag: journal.saveTag({.id = "t1", .name = "océan " + name}); break;
+    case Change::deleteTag: journal.deleteTag("t1"); break;
+    case Change::sameNameTag:
+      journal.saveTag({.id = "s" + name, .name = name == "A" ? "Soleil" : "soleil"});
+      journal.updateEntry("e5" + name, {.tags = std::vector<std::string>{"s" + name}}, kEditTime);
+      break;
+    case Change::tag: journal.updateEntry("e3", {.tags = std::vector<std::string>{"t1"}}, kEditTime); break;
+    case Change::untag: journal.updateEntry("e1", {.tags = std::vector<std::string>{}}, kEditTime); break;
+    case Change::addPhoto: return addPhoto(device, "e2", 16, 12);
+    case Change::removePhoto: journal.deletePhoto(library.photo); break;
+  }
+  return std::nullopt;
+}
+
+// The journal as both devices must hold it alike: records, and each entry's stored photos.
+struct Held {
+  store::ExportData records;
+  std::map<std::string, std::vector<std::string>> photos;
+  bool operator==(const Held& other) const {
+    return records.entries == other.records.entries && records.folders == other.records.folders &&
+           records.tags == other.records.tags && photos == other.photos;
+  }
+};
+
+Held held(Device& device) {
+  Held out{.records = device.journal().exportAll(), .photos = {}};
+  for (const store::Entry& entry : out.records.entries) {
+    for (const store::Photo& photo : device.journal().getPhotosByEntry(entry.id, false)) out.photos[entry.id].push_back(photo.id);
+  }
+  return out;
+}
+
+const store::Entry& entryOf(const Held& journal, const std::string& id) {
+  const auto& entries = journal.records.entries;
+  const auto entry = std::find_if(entries.begin(), entries.end(), [&](const store::Entry& e) { return e.id == id; });
+  if (entry == entries.end()) throw std::runtime_error("no entry " + id);
+  return *entry;
+}
+
+// Every name the entries give is there, and every photo an entry names is stored.
+void expectWhole(const Held& journal, const std::string& name) {
+  std::set<std::string> folders, tags;
+  for (const auto& folder : journal.records.folders) folders.insert(folder.id);
+  for (const auto& tag : journal.records.tags) tags.insert(tag.id);
+  for (const store::Entry& entry : journal.records.entries) {
+    EXPECT_TRUE(!entry.folderId || folders.count(*entry.folderId)) << name << ": " << entry.id << " filed";
+    for (const std::string& tag : entry.tags) EXPECT_TRUE(tags.count(tag)) << name << ": " << entry.id << " tagged " << tag;
+    const auto stored = journal.photos.find(entry.id);
+    std::vector<std::string> named = entry.photoIds;
+    std::sort(named.begin(), named.end());  // as stored photos come, by id
+    EXPECT_EQ(named, stored == journal.photos.end() ? std::vector<std::string>{} : stored->second)
+        << name << ": photos of " << entry.id;
+    EXPECT_EQ(entry.title.find("(conflit)"), std::string::npos) << name << ": " << entry.title;
+  }
+}
+
+TEST_P(TwoDevicesTest, ConcurrentChangesToFoldersTagsAndPhotosEndTheSameOnBothWithNothingLost) {
+  for (const Change onA : kChanges) {
+    for (const Change onB : kChanges) {
+      if (onA == Change::none && onB == Change::none) continue;
+      for (const bool aFirst : {true, false}) {
+        // Order matters only between two different changes.
+        if (!aFirst && (onA == onB || onA == Change::none || onB == Change::none)) continue;
+        const std::string name = "A " + std::to_string(static_cast<int>(onA)) + ", B " +
+                                 std::to_string(static_cast<int>(onB)) + (aFirst ? ", A first" : ", B first");
+        RequestOptions removal;
+        removal.expectStatus = {200, 204, 404};
+        admin().request("DELETE", "/", removal);
+        Device a(baseUrl(), kAlice);
+        Device b(baseUrl(), kAlice);
+        const Library library = startTogether(a, b);
+        const std::optional<std::string> photoA = make(onA, a, "A", library);
+        const std::optional<std::string> photoB = make(onB, b, "B", library);
+        const store::ExportData changedA = a.journal().exportAll();
+        const store::ExportData changedB = b.journal().exportAll();
+        Device& first = aFirst ? a : b;
+        Device& second = aFirst ? b : a;
+        for (int round = 0; round < 3 && (round == 0 || !(held(a) == held(b))); ++round) {
+          expectSuccess(first);
+          expectSuccess(second);
+        }
+        const Held onBoth = held(a);
+        ASSERT_TRUE(onBoth == held(b)) << name;
+        expectWhole(onBoth, name);
+        expectWhole(held(b), name);
+
+        const std::set<Change> made{onA, onB};
+        const auto madeOn = [&](Change change) { return made.count(change) > 0; };
+        const auto& folders = onBoth.records.folders;
+        if (madeOn(Change::deleteFolder)) {
+          EXPECT_TRUE(folders.empty()) << name;
+        } else {
+          ASSERT_EQ(folders.size(), 1u) << name;
+          std::vector<store::Folder> candidates;
+          for (const auto& [change, changed] : {std::pair{onA, &changedA}, std::pair{onB, &changedB}}) {
+            if (change == Change::renameFolder || change == Change::recolourFolder) candidates.push_back(changed->folders.at(0));
+          }
+          if (candidates.empty()) candidates.push_back(changedA.folders.at(0));
+          EXPECT_NE(std::find(candidates.begin(), candidates.end(), folders[0]), candidates.end()) << name << ": " << folders[0].name;
+        }
+        const auto tagNamed = [&](const std::string& id) -> std::optional<std::string> {
+          for (const store::Tag& tag : onBoth.records.tags) {
+            if (tag.id == id) return tag.name;
+          }
+          return std::nullopt;
+        };
+        const std::optional<std::string> t1 = tagNamed("t1");
+        if (madeOn(Change::deleteTag)) {
+          EXPECT_FALSE(t1) << name;
+        } else if (onA == Change::renameTag || onB == Change::renameTag) {
+          EXPECT_TRUE(t1 == (onA == Change::renameTag ? "océan A" : "océan B") || (onA == onB && t1 == "océan B")) << name;
+        } else {
+          EXPECT_EQ(t1, "mer") << name;
+        }
+        const store::Entry& e1 = entryOf(onBoth, "e1");
+        EXPECT_EQ(e1.folderId.has_value(), !madeOn(Change::deleteFolder)) << name;
+        EXPECT_EQ(e1.tags.size(), madeOn(Change::untag) || madeOn(Change::deleteTag) ? 0u : 1u) << name;
+        EXPECT_EQ(entryOf(onBoth, "e3").tags.size(), madeOn(Change::tag) && !madeOn(Change::deleteTag) ? 1u : 0u) << name;
+        std::set<std::string> added;
+        for (const auto& photo : {photoA, photoB}) {
+          if (photo) added.insert(*photo);
+        }
+        const auto& e2Photos = entryOf(onBoth, "e2").photoIds;
+        EXPECT_EQ(std::set<std::string>(e2Photos.begin(), e2Photos.end()), added) << name;
+        EXPECT_EQ(entryOf(onBoth, "e4").photoIds.empty(), madeOn(Change::removePhoto)) << name;
+        EXPECT_EQ(admin().getBlob("/photos/" + library.photo + ".webp").has_value(), !madeOn(Change::removePhoto)) << name;
+        std::set<std::string> soleil;
+        for (const store::Tag& tag : onBoth.records.tags) {
+          if (foldedName(tag.name) == "soleil") soleil.insert(tag.id);
+        }
+        EXPECT_EQ(soleil.size(), madeOn(Change::sameNameTag) ? 1u : 0u) << name;
+        for (const auto& [change, id] : {std::pair{onA, "e5A"}, std::pair{onB, "e5B"}}) {
+          if (change == Change::sameNameTag && !soleil.empty()) {
+            EXPECT_EQ(entryOf(onBoth, id).tags, std::vector<std::string>{*soleil.begin()}) << name;
+          }
+        }
+        if (HasFailure()) return;  // the first case that fails is enough to read
+      }
+    }
+  }
+}
+
+TEST_P(TwoDevicesTest, ALibraryWrittenByAnotherDeviceDuringTheRunIsReadMergedAndWrittenAgain) {
+  Device a(baseUrl(), kAlice);
+  Device b(baseUrl(), kAlice);
+  startTogether(a, b);
+  a.journal().saveTag({.id = "t2", .name = "montagne"});
+  b.journal().saveFolder({.id = "f1", .name = "Vacances", .color = "#3b82f6", .createdAt = 1});
+  // B writes the library after A listed the server's folder and before A writes it.
+  bool bRan = false;
+  ProgressProbe probe([&](int progress) {
+    if (progress != 15 || bRan) return;
+    bRan = true;
+    expectSuccess(b);
+  });
+  const SyncState state = a.sync(&probe);
+  EXPECT_EQ(state.status, "success") << state.error.value_or("");
+  ASSERT_TRUE(bRan);
+
+  EXPECT_EQ(a.journal().getFolders().at(0).name, "Vacances");
+  const store::LibraryState onServer = libraryFromJson(admin().getJSON("/_library.json").value());
+  EXPECT_EQ(onServer.folders.at("f1").record.name, "Vacances");
+  EXPECT_EQ(onServer.tags.at("t2").record.name, "montagne");
+  expectSuccess(b);
+  EXPECT_EQ(b.journal().getTags(), a.journal().getTags());
+}
+
+TEST_P(TwoDevicesTest, ARunWithNothingToDoNeitherReadsNorWritesTheLibrary) {
+  Device a(baseUrl(), kAlice);
+  Device b(baseUrl(), kAlice);
+  startTogether(a, b);
+  b.journal().deleteTag("t1");
+  expectSuccess(b);
+  expectSuccess(a);
+  const auto libraryVersion = [&] {
+    for (const RemoteItem& item : admin().list("")) {
+      if (item.name == "_library.json") return versionOf(item);
+    }
+    return std::string();
+  };
+  const std::string version = libraryVersion();
+  for (Device* device : {&a, &b}) {
+    const int before = server().requestCount();
+    expectSuccess(*device);
+    EXPECT_LE(server().requestCount() - before, 5);
+  }
+  EXPECT_EQ(libraryVersion(), version);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TwoDevicesTest,
