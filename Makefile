@@ -10,6 +10,8 @@
 # make fuzz  — build the fuzz targets (clang, build-fuzz/) and run each for FUZZ_SECONDS (600);
 #              make test runs them for FUZZ_TEST_SECONDS (30) each
 # make fuzz-seeds — write the fuzz targets' seed corpora again, into fuzz/corpus/
+# make screenshots — draw the pictures of docs/ again (the browser tests that take them write them
+#                    under build/screenshots/) and copy them to docs/
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -18,7 +20,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test setup ui build build-asan build-fuzz fuzz fuzz-seeds dev bench clean install uninstall deb
+.PHONY: run test setup ui build build-asan build-fuzz fuzz fuzz-seeds dev bench clean install uninstall deb screenshots
 
 setup:
 	scripts/setup.sh
@@ -60,6 +62,11 @@ run: build
 
 test: build build-asan build-fuzz
 	scripts/run-tests.sh
+
+SCREENSHOT_TESTS = e2e/browser/workspace_screenshots.test.ts e2e/browser/sync_dialog_screenshots.test.ts
+screenshots: build
+	cd ui && npx vitest run --config vitest.e2e.config.ts $(SCREENSHOT_TESTS)
+	cp build/screenshots/*.png docs/
 
 WEATHER_SUBSTITUTE = http://127.0.0.1:5181
 # The devserver's token is made here, so that the address to open can be printed: vite's proxy

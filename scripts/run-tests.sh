@@ -7,6 +7,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 results="$root/build/test-results"
 rm -rf "$results" && mkdir -p "$results"
 status=0
+# A run must leave the checkout as it found it; judged only when it starts clean, so that work in
+# progress does not fail it.
+checkout_at_start=$(git -C "$root" status --porcelain 2>/dev/null || echo "not a git checkout")
 
 suite() { # name command...
   local name=$1; shift
@@ -33,6 +36,9 @@ suite "browser tests (Chromium)" npx vitest run --config vitest.e2e.config.ts --
 suite "desktop tests (Xvfb, WebKitWebDriver)" \
   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1200x24" \
   npx vitest run --config vitest.desktop.config.ts --reporter=default --reporter=junit --outputFile.junit="$results/desktop.xml"
+
+# One more test in the summary: the run left the checkout clean (skipped when it began unclean).
+python3 "$root/scripts/checkout_report.py" "$root" "$checkout_at_start" "$results/checkout.xml" || status=1
 
 python3 "$root/scripts/sum-junit.py" "$results" || status=1
 exit $status

@@ -1,12 +1,12 @@
 #include "api/host_routes.hpp"
 
-#include "host/host_config.hpp"
+#include "common/product.hpp"
 
 namespace brivane::api {
 
 void registerHostRoutes(Router& router, Services&) {
   router.add("GET", "/api/host/version", [](const Request&, const PathParams&) {
-    return Response::json({{"name", host::kHostConfig.productName}, {"version", host::kHostConfig.version}});
+    return Response::json({{"name", kProductName}, {"version", kProductVersion}});
   });
   // Sends the body back unchanged: proves that request bodies cross the transport intact.
   router.add("POST", "/api/host/echo", [](const Request& request, const PathParams&) {

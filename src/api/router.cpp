@@ -5,7 +5,7 @@
 
 #include "common/json_text.hpp"
 #include "common/percent_decode.hpp"
-#include "host/resolve_asset.hpp"
+#include "assets/resolve_asset.hpp"
 #include "store/plain_id.hpp"
 
 namespace brivane::api {
@@ -99,7 +99,7 @@ std::string tooLargeText(std::size_t limit) {
 
 Response Router::handle(const Request& request) const {
   if (!isApiPath(request.path)) {
-    const host::Asset asset = host::resolveAsset(request.path);
+    const assets::Asset asset = assets::resolveAsset(request.path);
     Response answer = Response::bytes(asset.bytes, asset.contentType);
     // The rest of the page's policy is in its documents; this part only works as a header.
     answer.headers.emplace_back("Content-Security-Policy", "frame-ancestors 'none'");

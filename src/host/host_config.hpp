@@ -3,6 +3,8 @@
 // from a file, the command line or the environment.
 #include <string_view>
 
+#include "common/product.hpp"
+
 namespace brivane::host {
 
 struct WindowConfig {
@@ -25,8 +27,8 @@ struct HostConfig {
 };
 
 inline constexpr HostConfig kHostConfig{
-    .productName = "Brivane",
-    .version = "0.1.0",
+    .productName = kProductName,
+    .version = kProductVersion,
     .applicationId = "app.brivane.journal",
     .window = {.label = "main", .title = "Brivane", .width = 1280, .height = 800, .minWidth = 900, .minHeight = 600},
     .iconAsset = "/favicon.svg",

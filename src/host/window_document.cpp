@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/resolve_asset.hpp"
+#include "assets/resolve_asset.hpp"
 
 namespace brivane::host {
 namespace {
@@ -40,7 +40,7 @@ std::int64_t startOfLocalMonth(std::time_t now) {
 }
 
 std::string windowDocument(const api::Router& router, std::time_t now) {
-  std::string document = resolveAsset("/window.html").bytes;
+  std::string document = assets::resolveAsset("/window.html").bytes;
   const std::size_t element = document.find(kStartElement);
   if (element == std::string::npos) return document;
   const std::string opening = nlohmann::ordered_json{{"since", startOfLocalMonth(now)}, {"atLeast", 2}}.dump();

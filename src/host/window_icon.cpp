@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/resolve_asset.hpp"
+#include "assets/resolve_asset.hpp"
 
 namespace brivane::host {
 namespace {
@@ -22,7 +22,7 @@ namespace {
 }  // namespace
 
 GdkPixbuf* drawWindowIcon(std::string_view assetPath) {
-  const Asset drawing = resolveAsset(assetPath);
+  const assets::Asset drawing = assets::resolveAsset(assetPath);
   GError* error = nullptr;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_mime_type(drawing.contentType.c_str(), &error);
   if (!loader) iconFailure(assetPath, error);

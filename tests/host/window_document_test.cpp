@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/routes.hpp"
-#include "host/resolve_asset.hpp"
+#include "assets/resolve_asset.hpp"
 #include "host/window_document.hpp"
 #include "support/scoped_time_zone.hpp"
 #include "support/temp_dir.hpp"
@@ -59,7 +59,7 @@ TEST(WindowDocument, HoldsTheStoresAnswerToThePagesOpeningInItsElement) {
 
   const ElementText written = splitAtElement(windowDocument(router, kNow));
 
-  const ElementText empty = splitAtElement(resolveAsset("/window.html").bytes);
+  const ElementText empty = splitAtElement(assets::resolveAsset("/window.html").bytes);
   EXPECT_EQ(empty.text, "");
   EXPECT_EQ(written.before, empty.before);
   EXPECT_EQ(written.after, empty.after);
@@ -77,7 +77,7 @@ TEST(WindowDocument, IsWindowHtmlAsItStandsWhenTheStoreCannotAnswer) {
   api::Services services(dir.path() / "not-a-folder");
   const api::Router router = api::makeRouter(services);
   ASSERT_NE(openWorkspace(router, R"({"since":0,"atLeast":2})").status, 200);
-  EXPECT_EQ(windowDocument(router, kNow), resolveAsset("/window.html").bytes);
+  EXPECT_EQ(windowDocument(router, kNow), assets::resolveAsset("/window.html").bytes);
 }
 
 struct MonthCase {

@@ -1,12 +1,12 @@
-// Keeps the pictures of the sync dialog in docs/ up to date: an account set up and tested, and a
-// run under way. The core's sync answers (account, state, test) are fixed here so that the
-// pictures do not change from one run to the next; the behaviours behind them are tested against
-// the real engine and server in sync_dialog.test.ts.
-import { join } from 'node:path';
+// Draws the pictures of the sync dialog that docs/ shows (make screenshots copies them there): an
+// account set up and tested, and a run under way. The core's sync answers (account, state, test)
+// are fixed here so that the pictures do not change from one run to the next; the behaviours
+// behind them are tested against the real engine and server in sync_dialog.test.ts.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { launchBrowser } from '../support/browser';
-import { repoRoot, startDevServer, type DevServer } from '../support/devserver';
+import { startDevServer, type DevServer } from '../support/devserver';
+import { screenshotPath } from '../support/screenshots';
 import { seedEntry, seedFolder } from '../support/journal';
 import { openWorkspace } from '../support/workspace';
 
@@ -52,7 +52,7 @@ describe('sync dialog screenshots', () => {
     await dialog.getByText('✅ Connexion réussie').waitFor();
     await dialog.getByText('Dernière sync : 14/03/2025 09:05').waitFor();
     await page.mouse.move(0, 799);
-    await page.screenshot({ path: join(repoRoot, 'docs', 'sync-dialog-set-up.png'), animations: 'disabled' });
+    await page.screenshot({ path: screenshotPath('sync-dialog-set-up.png'), animations: 'disabled' });
   });
 
   test('a run under way', async () => {
@@ -60,6 +60,6 @@ describe('sync dialog screenshots', () => {
     await dialog.getByText('Upload des entrées (56/120)…').waitFor();
     await page.mouse.move(0, 799);
     await page.waitForTimeout(400);
-    await page.screenshot({ path: join(repoRoot, 'docs', 'sync-dialog-running.png'), animations: 'disabled' });
+    await page.screenshot({ path: screenshotPath('sync-dialog-running.png'), animations: 'disabled' });
   });
 });

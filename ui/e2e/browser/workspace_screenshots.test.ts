@@ -1,7 +1,8 @@
-// Keeps the pictures of the workspace in docs/ up to date: both themes, a wide and a narrow window.
-import { join } from 'node:path';
+// Draws the pictures of the workspace that docs/ shows (make screenshots copies them there): both
+// themes, a wide and a narrow window.
 import { beforeAll, describe, test } from 'vitest';
-import { repoRoot, type DevServer } from '../support/devserver';
+import type { DevServer } from '../support/devserver';
+import { screenshotPath } from '../support/screenshots';
 import { seedEntry, seedFolder } from '../support/journal';
 import { openWorkspace, workspaceTestBed } from '../support/workspace';
 
@@ -42,6 +43,6 @@ describe('workspace screenshots', () => {
       await page.waitForTimeout(400);
     }
     await page.mouse.move(0, height - 1);
-    await page.screenshot({ path: join(repoRoot, 'docs', `workspace-${colorScheme}-${size}.png`), animations: 'disabled' });
+    await page.screenshot({ path: screenshotPath(`workspace-${colorScheme}-${size}.png`), animations: 'disabled' });
   });
 });

@@ -10,11 +10,6 @@ import { repoRoot } from '../support/devserver';
 import { applicationId, freshDataHome, removeDataHome, sendCloseRequest } from '../support/desktop_app';
 
 const build = join(repoRoot, 'build');
-/** What lintian still reports, and why it stays (README, Installing). */
-const knownLintianTags = [
-  // The licence is not chosen yet: there is nothing true to write in the copyright file.
-  'E: brivane: no-copyright-file',
-];
 
 function lintianInstalled(): boolean {
   try {
@@ -67,6 +62,7 @@ function installedFiles(prefix: string): string[] {
     `${prefix}/share/metainfo/${applicationId}.metainfo.xml`,
     `${prefix}/share/man/man1/brivane.1.gz`,
     `${prefix}/share/doc/brivane/changelog.gz`,
+    `${prefix}/share/doc/brivane/copyright`,
   ].sort();
 }
 
@@ -130,11 +126,15 @@ describe('installing the program', () => {
     if (lintianInstalled()) {
       // lintian ends with a failure status on errors: only its list of tags is looked at.
       const report = await new Promise<string>((resolve) => execFile('lintian', ['--tag-display-limit', '0', file], (_, out) => resolve(out)));
-      expect(report.split('\n').filter((line) => /^[EW]: /.test(line))).toEqual(knownLintianTags);
+      expect(report.split('\n').filter((line) => /^[EW]: /.test(line))).toEqual([]);
     }
 
     const root = throwAway('brivane-root-');
     await run('dpkg', ['-x', file, root]);
+    // The licence, in Debian's machine-readable form, whether or not lintian is there to say so.
+    expect(readFileSync(join(root, 'usr/share/doc/brivane/copyright'), 'utf8')).toMatch(
+      /^Format: https:\/\/www\.debian\.org\/doc\/packaging-manuals\/copyright-format\/1\.0\/\n/,
+    );
     const dataHome = freshDataHome();
     cleanups.push(() => removeDataHome(dataHome));
     const child = spawn(join(root, 'usr/bin/brivane'), [], {

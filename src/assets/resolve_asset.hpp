@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/asset_table.hpp"
+#include "assets/asset_table.hpp"
 
-namespace brivane::host {
+namespace brivane::assets {
 
 struct Asset {
   std::string bytes;
@@ -19,4 +19,4 @@ Asset resolveAsset(std::string_view requestPath, std::span<const AssetEntry> tab
 // Plain bytes of one Brotli stream; throws std::runtime_error on a corrupt stream.
 std::string brotliDecompress(std::string_view compressed);
 
-}  // namespace brivane::host
+}  // namespace brivane::assets

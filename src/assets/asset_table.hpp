@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-namespace brivane::host {
+namespace brivane::assets {
 
 struct AssetEntry {
   std::string_view path;        // begins with "/"
@@ -13,4 +13,4 @@ struct AssetEntry {
 // The generated table, sorted by path.
 std::span<const AssetEntry> assetTable();
 
-}  // namespace brivane::host
+}  // namespace brivane::assets

@@ -3,9 +3,9 @@
 #include <regex>
 #include <string>
 
-#include "host/resolve_asset.hpp"
+#include "assets/resolve_asset.hpp"
 
-namespace brivane::host {
+namespace brivane::assets {
 namespace {
 
 const std::string kDocument = resolveAsset("/index.html").bytes;
@@ -129,4 +129,4 @@ TEST(BrotliDecompress, RefusesACorruptStream) {
 }
 
 }  // namespace
-}  // namespace brivane::host
+}  // namespace brivane::assets

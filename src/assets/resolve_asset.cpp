@@ -1,4 +1,4 @@
-#include "host/resolve_asset.hpp"
+#include "assets/resolve_asset.hpp"
 
 #include <algorithm>
 #include <stdexcept>
@@ -7,7 +7,7 @@
 
 #include "common/percent_decode.hpp"
 
-namespace brivane::host {
+namespace brivane::assets {
 namespace {
 
 constexpr std::string_view kDocument = "index.html";
@@ -75,4 +75,4 @@ Asset resolveAsset(std::string_view requestPath, std::span<const AssetEntry> tab
   return Asset{brotliDecompress(entry->compressed), contentTypeFor(path, isDocument)};
 }
 
-}  // namespace brivane::host
+}  // namespace brivane::assets
