@@ -15,13 +15,19 @@ Request get(std::string path) {
 
 TEST(Router, MatchesPatternsAndDecodesParameters) {
   Router router;
+  // A parameter other than ":id" may be any text; an ":id" must be a plain id.
+  router.add("GET", "/api/words/:word", [](const Request&, const PathParams& params) {
+    return Response::json({{"word", params.at("word")}});
+  });
   router.add("GET", "/api/items/:id", [](const Request&, const PathParams& params) {
     return Response::json({{"id", params.at("id")}});
   });
-  const Response found = router.handle(get("/api/items/caf%C3%A9"));
+  const Response found = router.handle(get("/api/words/caf%C3%A9"));
   EXPECT_EQ(found.status, 200);
-  EXPECT_EQ(found.body, R"({"id":"café"})");
-  EXPECT_EQ(router.handle(get("/api/items/%zz")).status, 400);
+  EXPECT_EQ(found.body, R"({"word":"café"})");
+  EXPECT_EQ(router.handle(get("/api/words/%zz")).status, 400);
+  EXPECT_EQ(router.handle(get("/api/items/a-1_B")).body, R"({"id":"a-1_B"})");
+  EXPECT_EQ(router.handle(get("/api/items/caf%C3%A9")).status, 400);
 }
 
 TEST(Router, UnknownEndpointsAndMethodsAreJsonErrors) {
