@@ -66,12 +66,14 @@ CREATE TABLE settings (
 
 // The sync's bookkeeping, beside the journal so that a change and its bookkeeping commit together.
 // Created on every opening, so that a journal written before them gains them.
-// deleted_entries: ids deleted here and not yet reported to the server. sync_entries: per entry,
+// deleted_entries: ids deleted here and not yet reported to the server, with the version of the
+// entry's file the last exchange saw (NULL: never exchanged). sync_entries: per entry,
 // what the last exchange with the server saw (the file's ETag, or its getlastmodified text when
 // the server gives no ETag; and the entry's dateModified). sync_values: the engine's own values.
 constexpr const char* kSyncSchema = R"sql(
 CREATE TABLE IF NOT EXISTS deleted_entries (
-  id TEXT NOT NULL PRIMARY KEY
+  id TEXT NOT NULL PRIMARY KEY,
+  remoteTag TEXT
 );
 CREATE TABLE IF NOT EXISTS sync_entries (
   id TEXT NOT NULL PRIMARY KEY,
@@ -149,6 +151,10 @@ void prepareJournalConnection(SqliteConnection& connection) {
                              std::to_string(kJournalSchemaVersion) + ")");
   }
   connection.exec(kSyncSchema);
+  // A journal written before deletions kept the version they were made of gains the column.
+  if (!hasColumn(connection, "deleted_entries", "remoteTag")) {
+    connection.exec("ALTER TABLE deleted_entries ADD COLUMN remoteTag TEXT");
+  }
   addUnknownFieldsColumns(connection);
   transaction.commit();
 }
