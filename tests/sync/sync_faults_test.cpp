@@ -88,6 +88,8 @@ struct Fault {
   const char* named;
 };
 
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
 const Fault kFaults[] = {
     {"a download forbidden", {"refuse 403 GET /entries/e1.json"}, "entries/e1.json : refusé par le serveur (403)"},
     {"a download missing", {"refuse 404 GET /entries/e1.json"}, nullptr},
@@ -138,6 +140,26 @@ TEST_F(SyncFaultsTest, OneRefusedFileLeavesTheRestOfTheRunDone) {
   EXPECT_EQ(admin().getJSON("/_metadata.json").value()["deleted"], nlohmann::ordered_json({"e3"}));
   EXPECT_TRUE(admin().getBlob("/entries/e5.json"));
   expectConverged(a, b);
+}
+
+// An entry file damaged on the server (cut short by a device that stopped mid-write, or by hand)
+// is named, and replaced by the next device that sends its own version of the entry.
+TEST_F(SyncFaultsTest, ADamagedEntryFileIsReplacedByADeviceThatSendsAGoodOne) {
+  Device a(proxy().baseUrl(), kAlice);
+  Device b(proxy().baseUrl(), kAlice);
+  a.write("e1", "Abîmée", "Texte d'origine");
+  expectSuccess(a);
+  const std::string whole = admin().getBlob("/entries/e1.json").value();
+  admin().putBlob("/entries/e1.json", whole.substr(0, whole.size() / 2), "application/json");
+
+  const SyncState named = b.sync();
+  EXPECT_EQ(named.status, "error");
+  EXPECT_NE(named.error.value_or("").find("entries/e1.json"), std::string::npos) << named.error.value_or("");
+  a.edit("e1", "Texte revu", 1'700'000'100'000);
+  expectSuccess(a);
+  expectSuccess(b);
+  EXPECT_EQ(b.journal().getEntry("e1")->content, "Texte revu");
+  EXPECT_EQ(b.journal().exportAll().entries, a.journal().exportAll().entries);
 }
 
 // B stops after its first N requests, for every N of its run: the next runs lose nothing and make
