@@ -28,10 +28,6 @@ EntryStep stepForLocal(const PlanInput& input, const LocalEntry& entry, const Li
       return step;
     }
     step.revived = true;
-    if (!file) {
-      step.action = EntryAction::create;
-      return step;
-    }
   }
   if (!file) {
     step.action = EntryAction::create;  // never sent, or its file lost: the copy here is sent
