@@ -14,6 +14,7 @@
 #include "store/generate_id.hpp"
 #include "store/record_json.hpp"
 #include "sync/condition_probe.hpp"
+#include "sync/file_fault.hpp"
 #include "sync/pending_versions.hpp"
 #include "sync/photo_download.hpp"
 #include "sync/server_version.hpp"
@@ -21,7 +22,6 @@
 #include "sync/sync_ledger.hpp"
 #include "sync/sync_metadata.hpp"
 #include "sync/sync_plan.hpp"
-#include "sync/text_excerpt.hpp"
 
 namespace brivane::sync {
 namespace {
@@ -55,8 +55,6 @@ constexpr const char* kWithdrawingValue = "withdrawing";
 constexpr const char* kConflictCopiesValue = "conflictCopies";
 constexpr const char* kNoSafeVersion =
     "le serveur n’en donne pas de version sûre : rien n’a été écrit par-dessus, réessayé à la prochaine synchronisation";
-// Server text quoted in a file's fault (a parser's message, an error page) is cut to this.
-constexpr std::size_t kFaultCharacters = 300;
 
 std::string entryPath(const std::string& fileName) { return "/entries/" + fileName; }
 
@@ -78,9 +76,6 @@ bool isStrong(const std::string& version) {
   return !version.empty() && !isWeak(version) && version.rfind("date:", 0) != 0;
 }
 
-// A refusal that no other file would escape: the run ends on it. The others concern one file.
-bool endsTheRun(const WebDAVError& error) { return error.status() == 401 || error.status() == 507; }
-
 // A file the run could not take in; the others go on.
 struct UnreadableFile : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -90,17 +85,6 @@ struct UnreadableFile : std::runtime_error {
 struct RefusedFile : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-std::string fault(const std::string& path, const std::string& reason) {
-  return textExcerpt(path + " : " + reason, kFaultCharacters);
-}
-
-std::string refusalReason(const WebDAVError& error) {
-  if (isPreconditionFailure(error)) return "modifié sur le serveur pendant l’envoi (412)";
-  std::string reason = "refusé par le serveur (" + std::to_string(error.status()) + ")";
-  if (!error.excerpt().empty()) reason += " : « " + error.excerpt() + " »";
-  return reason;
-}
 
 class Run {
  public:
@@ -249,7 +233,7 @@ class Run {
       addMissing(local_.folders, folders, [&](const store::Folder& folder) { journal_.saveFolder(folder); });
       addMissing(local_.tags, tags, [&](const store::Tag& tag) { journal_.saveTag(tag); });
     } catch (const std::exception& error) {
-      outcome_.unreadableFiles.push_back(fault(std::string(kLibraryPath).substr(1), error.what()));
+      outcome_.unreadableFiles.push_back(fileFault(std::string(kLibraryPath).substr(1), error.what()));
     }
   }
 
@@ -350,13 +334,13 @@ class Run {
       work();
     } catch (const WebDAVError& error) {
       if (endsTheRun(error)) throw;
-      outcome_.refusedFiles.push_back(fault(path, refusalReason(error)));
+      outcome_.refusedFiles.push_back(fileFault(path, refusalReason(error)));
     } catch (const HttpAnswerTooLarge&) {
-      outcome_.refusedFiles.push_back(fault(path, "trop volumineux"));
+      outcome_.refusedFiles.push_back(fileFault(path, "trop volumineux"));
     } catch (const RefusedFile& error) {
-      outcome_.refusedFiles.push_back(fault(path, error.what()));
+      outcome_.refusedFiles.push_back(fileFault(path, error.what()));
     } catch (const UnreadableFile& error) {
-      outcome_.unreadableFiles.push_back(fault(path, error.what()));
+      outcome_.unreadableFiles.push_back(fileFault(path, error.what()));
     }
   }
 
@@ -539,6 +523,8 @@ class Run {
     const PhotoDownloads downloads = sync::downloadPhotos(journal_, client_, wanted, hooks_.now());
     outcome_.unreadableFiles.insert(outcome_.unreadableFiles.end(), downloads.unreadableFiles.begin(),
                                     downloads.unreadableFiles.end());
+    outcome_.refusedFiles.insert(outcome_.refusedFiles.end(), downloads.refusedFiles.begin(),
+                                 downloads.refusedFiles.end());
     received_ = readJson<std::vector<std::string>>(kPhotosReceivedValue);
     appendMissing(received_, downloads.stored);
     if (!downloads.stored.empty()) journal_.setSyncValue(kPhotosReceivedValue, Json(received_).dump());

@@ -162,6 +162,33 @@ TEST_F(SyncFaultsTest, ADamagedEntryFileIsReplacedByADeviceThatSendsAGoodOne) {
   EXPECT_EQ(b.journal().exportAll().entries, a.journal().exportAll().entries);
 }
 
+// A picture of 2 × 2 pixels, as a PNG file.
+const std::string kPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08\x02\x00\x00\x00\xfd\xd4\x9a\x73\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9c\x63\x38\x51\xa1\x01\x44\x0c\x10\x0a\x00\x29\xee\x05\xa1\x8c\x09\xce\x88\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    73);
+
+TEST_F(SyncFaultsTest, ARefusedPhotoIsNamedAndTakenAtTheNextRun) {
+  Device a(proxy().baseUrl(), kAlice);
+  Device b(proxy().baseUrl(), kAlice);
+  a.write("e1", "Plage", "Une photo");
+  ASSERT_TRUE(a.journal().addPhoto(
+      {.id = "p1", .entryId = "e1", .filename = "p1.png", .size = 73, .blob = kPng, .thumbnailBlob = kPng}));
+  a.write("e2", "Sans photo", "…");
+  expectSuccess(a);
+
+  proxy().command("refuse 500 GET /photos/p1.webp");
+  const SyncState state = b.sync();
+  EXPECT_EQ(state.status, "error");
+  EXPECT_NE(state.error.value_or("").find("photos/p1.webp : refusé par le serveur (500)"), std::string::npos)
+      << state.error.value_or("");
+  EXPECT_TRUE(b.journal().getEntry("e2"));
+  EXPECT_FALSE(b.journal().getPhoto("p1"));
+
+  proxy().command("clear");
+  expectSuccess(b);
+  EXPECT_TRUE(b.journal().getPhoto("p1"));
+}
+
 // B stops after its first N requests, for every N of its run: the next runs lose nothing and make
 // no second conflict copy.
 TEST_F(SyncFaultsTest, ADeviceStoppedBetweenAnyTwoRequestsLosesAndDuplicatesNothing) {
