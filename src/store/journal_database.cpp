@@ -686,9 +686,14 @@ std::optional<Entry> JournalDatabase::updateEntry(const std::string& id, const E
 
 void JournalDatabase::deleteEntry(const std::string& id) {
   writeStep([&](SqliteConnection& db) {
-    if (removeEntry(db, id)) {
-      db.prepare("INSERT OR IGNORE INTO deleted_entries (id) VALUES (?1)").bind(1, id).run();
-    }
+    // The version last exchanged goes with the deletion: the sync tells by it whether another
+    // device edited the entry unseen by this deletion.
+    db.prepare(
+          "INSERT OR IGNORE INTO deleted_entries (id, remoteTag) "
+          "SELECT ?1, (SELECT remoteTag FROM sync_entries WHERE id = ?1) WHERE EXISTS (SELECT 1 FROM entries WHERE id = ?1)")
+        .bind(1, id)
+        .run();
+    removeEntry(db, id);
     return JournalChange{.savedEntries = {}, .deletedEntryIds = {id}};
   });
 }
@@ -901,6 +906,15 @@ std::vector<std::string> JournalDatabase::pendingDeletions() {
     std::vector<std::string> ids;
     while (statement.step()) ids.emplace_back(statement.text(0));
     return ids;
+  });
+}
+
+std::map<std::string, std::string> JournalDatabase::pendingDeletionVersions() {
+  return withConnection([&](SqliteConnection& db) {
+    Statement statement = db.prepare("SELECT id, remoteTag FROM deleted_entries WHERE remoteTag IS NOT NULL");
+    std::map<std::string, std::string> versions;
+    while (statement.step()) versions.emplace(statement.text(0), statement.text(1));
+    return versions;
   });
 }
 

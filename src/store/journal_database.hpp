@@ -116,6 +116,8 @@ class JournalDatabase {
   // The sync's bookkeeping (see SyncRecord).
   // Ids deleted here and not yet reported to the server, in the order recorded.
   std::vector<std::string> pendingDeletions();
+  // Of those, the ones deleted after an exchange: id → the version of its file that exchange saw.
+  std::map<std::string, std::string> pendingDeletionVersions();
   // Records an id as deleted for the next run, whether or not the entry is stored here.
   void recordDeletion(const std::string& id);
   // The ids reported to the server: no longer pending, and without bookkeeping.

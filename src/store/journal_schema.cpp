@@ -66,7 +66,8 @@ CREATE TABLE settings (
 
 // The sync's bookkeeping, beside the journal so that a change and its bookkeeping commit together.
 // Created on every opening, so that a journal written before them gains them.
-// deleted_entries: ids deleted here and not yet reported to the server. sync_entries: per entry,
+// deleted_entries: ids deleted here and not yet reported to the server, with the version of the
+// entry's file the last exchange saw (NULL: never exchanged). sync_entries: per entry,
 // what the last exchange with the server saw (the file's ETag, or its getlastmodified text when
 // the server gives no ETag; and the entry's dateModified; changedHere: changed here since then
 // without a new dateModified). sync_values: the engine's own values. library_versions: the version
@@ -75,7 +76,8 @@ CREATE TABLE settings (
 // good (mergedInto: the tag that took a merged tag's entries).
 constexpr const char* kSyncSchema = R"sql(
 CREATE TABLE IF NOT EXISTS deleted_entries (
-  id TEXT NOT NULL PRIMARY KEY
+  id TEXT NOT NULL PRIMARY KEY,
+  remoteTag TEXT
 );
 CREATE TABLE IF NOT EXISTS sync_entries (
   id TEXT NOT NULL PRIMARY KEY,
@@ -103,7 +105,7 @@ CREATE TABLE IF NOT EXISTS library_deletions (
 // Columns added on opening when missing, so that a journal written before gains them and an
 // earlier program still opens the file: folders and tags keep the fields this version does not
 // know (JSON text, NULL when none; an earlier program leaves it NULL, as it always dropped those
-// fields), and sync_entries the changedHere mark.
+// fields), sync_entries the changedHere mark and deleted_entries the version a deletion was made of.
 bool hasColumn(SqliteConnection& connection, const std::string& table, const char* column) {
   Statement statement = connection.prepare("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
   statement.bind(1, table).bind(2, column);
@@ -119,6 +121,7 @@ void addColumn(SqliteConnection& connection, const std::string& table, const cha
 void addMissingColumns(SqliteConnection& connection) {
   for (const std::string table : {"folders", "tags"}) addColumn(connection, table, "unknownFields", "TEXT");
   addColumn(connection, "sync_entries", "changedHere", "INTEGER NOT NULL DEFAULT 0");
+  addColumn(connection, "deleted_entries", "remoteTag", "TEXT");
 }
 
 // brivane_lower_contains(text, loweredNeedle): the getEntries query filter's test.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sync/file_fault.hpp"
 #include "workspace/convert_image.hpp"
 #include "workspace/new_photo.hpp"
 
@@ -31,7 +32,15 @@ PhotoDownloads downloadPhotos(store::JournalDatabase& journal, const WebDavClien
       continue;
     }
     const std::string path = "photos/" + photoId + ".webp";
-    const std::optional<std::string> bytes = client.getBlob("/" + path);
+    std::optional<std::string> bytes;
+    try {
+      bytes = client.getBlob("/" + path);
+    } catch (const WebDAVError& error) {
+      if (endsTheRun(error)) throw;
+      result.refusedFiles.push_back(fileFault(path, refusalReason(error)));
+      result.waiting.emplace(photoId, entryId);
+      continue;
+    }
     if (!bytes) {
       result.waiting.emplace(photoId, entryId);  // its device has not sent it yet
       continue;
@@ -40,7 +49,7 @@ PhotoDownloads downloadPhotos(store::JournalDatabase& journal, const WebDavClien
     try {
       images = workspace::convertImage(*bytes);
     } catch (const std::runtime_error& error) {
-      result.unreadableFiles.push_back(path + " : " + error.what());
+      result.unreadableFiles.push_back(fileFault(path, error.what()));
       result.waiting.emplace(photoId, entryId);
       continue;
     }

@@ -16,11 +16,13 @@ struct PhotoDownloads {
   // asked for again at the next run.
   std::map<std::string, std::string> waiting;
   std::vector<std::string> unreadableFiles;  // "{path} : {reason}"
+  std::vector<std::string> refusedFiles;     // refused by the server, "{path} : {reason}"
 };
 
 // Fetches each wanted photo (photo id → id of the entry naming it) that is not stored here and
-// whose entry is still stored and names it. A file that is not a picture is reported, never
-// stored; the others go on. Throws when the server or the store fails.
+// whose entry is still stored and names it. A file that is not a picture, or that the server
+// refuses, is reported, never stored; the others go on. Throws when the server cannot be reached,
+// refuses every file (endsTheRun) or the store fails.
 PhotoDownloads downloadPhotos(store::JournalDatabase& journal, const WebDavClient& client,
                               const std::map<std::string, std::string>& wanted, store::TimeMs now);
 

@@ -31,6 +31,19 @@ std::string joined(const std::vector<std::string>& parts, const char* separator)
   return text;
 }
 
+// The files a run left aside, the rest being synced.
+std::string filesLeftAsideText(const SyncOutcome& outcome) {
+  std::vector<std::string> parts;
+  if (!outcome.unreadableFiles.empty()) {
+    parts.push_back("Fichier(s) illisible(s) sur le serveur, laissé(s) de côté : " + joined(outcome.unreadableFiles, " ; "));
+  }
+  if (!outcome.refusedFiles.empty()) {
+    parts.push_back("Fichier(s) non synchronisé(s), réessayé(s) à la prochaine synchronisation : " +
+                    joined(outcome.refusedFiles, " ; "));
+  }
+  return joined(parts, ". ");
+}
+
 }  // namespace
 
 std::string successDetails(const SyncOutcome& outcome) {
@@ -39,6 +52,10 @@ std::string successDetails(const SyncOutcome& outcome) {
   if (outcome.conflicts > 0) {
     text += ", " + std::to_string(outcome.conflicts) +
             " conflit(s) : les deux versions sont gardées (copie du serveur titrée « (conflit) »)";
+  }
+  if (outcome.revivedEntries > 0) {
+    text += ", " + std::to_string(outcome.revivedEntries) +
+            " entrée(s) supprimée(s) sur un appareil et modifiée(s) sur un autre : gardée(s) avec la modification";
   }
   return text;
 }
@@ -174,13 +191,12 @@ void SyncEngine::runClaimed(JobContext* job) {
 
 void SyncEngine::finish(const SyncOutcome& outcome, JobContext* job) {
   show([&](SyncState& state) { state.serverIgnoresConditions = outcome.serverIgnoresConditions; }, nullptr);
-  if (!outcome.unreadableFiles.empty()) {
+  if (!outcome.unreadableFiles.empty() || !outcome.refusedFiles.empty()) {
     show([&](SyncState& state) {
       state.status = "error";
       state.progress = 0;
       state.details = successDetails(outcome);
-      state.error = "Fichier(s) illisible(s) sur le serveur, laissé(s) de côté : " +
-                    joined(outcome.unreadableFiles, " ; ");
+      state.error = filesLeftAsideText(outcome);
     }, job);
     return;
   }

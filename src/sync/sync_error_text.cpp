@@ -46,6 +46,12 @@ std::string damagedFileText(const std::string& fileName) {
          "ce fichier du dossier « Brivane » sur le serveur.";
 }
 
+std::string unsafeWriteText(const std::string& fileName) {
+  return "Le serveur ne donne pas de version sûre du fichier « " + fileName +
+         " » : rien n’a été écrit, pour ne pas remplacer les changements d’un autre appareil. Relancez la "
+         "synchronisation dans un moment ; si l’erreur persiste, signalez-la à l’administrateur du serveur.";
+}
+
 std::string syncErrorText(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);

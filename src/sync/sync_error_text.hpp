@@ -32,6 +32,10 @@ std::string untrustedCertificateText(const std::string& fingerprint);
 // A file on the server cannot be read as what it should hold (cut short, not JSON, not a record).
 std::string damagedFileText(const std::string& fileName);
 
+// The server names the file only by a weak version or none: no write could be sure not to replace
+// another device's change, so none was made.
+std::string unsafeWriteText(const std::string& fileName);
+
 class DamagedServerFile : public std::runtime_error {
  public:
   explicit DamagedServerFile(const std::string& fileName) : std::runtime_error(damagedFileText(fileName)) {}

@@ -9,6 +9,7 @@
 #include "common/json_text.hpp"
 #include "common/parse_json.hpp"
 #include "store/plain_id.hpp"
+#include "sync/file_fault.hpp"
 #include "sync/library_merge.hpp"
 #include "sync/server_version.hpp"
 
@@ -98,7 +99,7 @@ class Exchange {
       server.text = textOf(server.state);
     } catch (const std::exception& error) {
       // A damaged file is written over with this device's library.
-      result_.unreadableFiles.push_back(std::string(kLibraryName) + " : " + error.what());
+      result_.unreadableFiles.push_back(fileFault(kLibraryName, error.what()));
     }
     return server;
   }

@@ -1,9 +1,11 @@
 #include "sync/sync_run.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 #include <unordered_set>
 
 #include "common/json_text.hpp"
@@ -12,13 +14,16 @@
 #include "store/generate_id.hpp"
 #include "store/record_json.hpp"
 #include "sync/condition_probe.hpp"
+#include "sync/file_fault.hpp"
 #include "sync/pending_versions.hpp"
 #include "sync/photo_download.hpp"
 #include "sync/server_version.hpp"
+#include "sync/sync_error_text.hpp"
 #include "sync/sync_ledger.hpp"
 #include "sync/sync_library.hpp"
 #include "sync/sync_photos.hpp"
 #include "sync/sync_metadata.hpp"
+#include "sync/sync_plan.hpp"
 
 namespace brivane::sync {
 namespace {
@@ -30,23 +35,26 @@ using store::SyncRecord;
 constexpr const char* kMetadataPath = "/_metadata.json";
 constexpr const char* kConflictSuffix = " (conflit)";
 constexpr int kMetadataAttempts = 3;
+// Apache names a file written within the last second by a weak ETag, which no write may be
+// conditioned on: the file is read again after that second.
+constexpr int kStrongVersionReads = 3;
+constexpr std::chrono::milliseconds kWeakVersionWait{1100};
 // Photos named by received entries and not on the server yet (photo id → entry id), and photos
 // received but not yet named in the server's photosSynced (never to be uploaded back).
 constexpr const char* kPhotosWaitingValue = "photosWaiting";
 constexpr const char* kPhotosReceivedValue = "photosReceived";
+// The metadata's tombstones as last read or written: written back when the server's file is gone.
+constexpr const char* kTombstonesValue = "tombstones";
+// Tombstones withdrawn by this device (entries edited here that another device deleted) and not
+// yet written: kept across a run cut short, so that the entry is not deleted here meanwhile.
+constexpr const char* kWithdrawingValue = "withdrawing";
+// Conflict copies made and not yet followed by the upload of their entry (entry id → {"version":
+// the server's version copied, "copy": the copy's id}): a run cut short makes no second copy.
+constexpr const char* kConflictCopiesValue = "conflictCopies";
+constexpr const char* kNoSafeVersion =
+    "le serveur n’en donne pas de version sûre : rien n’a été écrit par-dessus, réessayé à la prochaine synchronisation";
 
 std::string entryPath(const std::string& fileName) { return "/entries/" + fileName; }
-
-// The id a listed file names: its name with the first ".json" removed.
-std::string idOfFile(const std::string& name) {
-  std::string id = name;
-  id.erase(id.find(".json"), 5);
-  return id;
-}
-
-bool endsWithJson(const std::string& name) {
-  return name.size() >= 5 && name.compare(name.size() - 5, 5, ".json") == 0;
-}
 
 // Files of a listing by name (the later of two with one name counts); folders left out.
 std::map<std::string, RemoteItem> filesByName(const std::vector<RemoteItem>& items) {
@@ -62,8 +70,17 @@ bool hasFolder(const std::vector<RemoteItem>& items, const std::string& name) {
                      [&](const RemoteItem& item) { return item.isDirectory && item.name == name; });
 }
 
+bool isStrong(const std::string& version) {
+  return !version.empty() && !isWeak(version) && version.rfind("date:", 0) != 0;
+}
+
 // A file the run could not take in; the others go on.
 struct UnreadableFile : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A file the server refused to give or to take; the others go on, and the next run tries again.
+struct RefusedFile : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
@@ -92,16 +109,14 @@ class Run {
     local_ = journal_.exportAll();
     records_ = journal_.syncRecords();
     pending_ = journal_.pendingDeletions();
-    deleted_.insert(metadata_.deleted.begin(), metadata_.deleted.end());
-    deleted_.insert(pending_.begin(), pending_.end());
 
     hooks_.show("Synchronisation des dossiers et tags…", 15);
     syncLibrary();
 
     const auto total = local_.entries.size();
     hooks_.show("Upload des entrées (0/" + std::to_string(total) + ")…", 20);
-    listedOrder_ = client_.list("/entries");
-    listing_ = filesByName(listedOrder_);
+    listing_ = filesByName(client_.list("/entries"));
+    planEntries();
     uploadEntries();
 
     hooks_.show("Vérification des entrées distantes…", 62);
@@ -136,13 +151,25 @@ class Run {
     }
   }
 
+  // The server's metadata; when its file is gone, the tombstones this device saw last, so that
+  // no deleted entry comes back for want of them.
   void readMetadata() {
     const std::optional<HttpResponse> file = client_.getFile(kMetadataPath);
-    if (!file) return;
+    if (!file) {
+      metadata_.deleted = readJson<std::vector<std::string>>(kTombstonesValue);
+      return;
+    }
     metadata_ = metadataFromJson(parseJson(file->body));
+    metadataRead_ = metadata_;
     const auto listed = top_.find("_metadata.json");
     metadataTag_ = versionOf(*file, listed == top_.end() ? std::string() : versionOf(listed->second));
     metadataOnServer_ = true;
+    keepTombstones();
+  }
+
+  void keepTombstones() {
+    const std::string text = Json(metadata_.deleted).dump();
+    if (journal_.syncValue(kTombstonesValue) != text) journal_.setSyncValue(kTombstonesValue, text);
   }
 
   // The library merged with the server's; entries it changed here are read again, to be sent.
@@ -159,59 +186,121 @@ class Run {
     records_ = journal_.syncRecords();
   }
 
-  // Changed here since the last exchange (or never exchanged).
-  bool changedHere(const Entry& entry) const {
-    const auto record = records_.find(entry.id);
-    return record == records_.end() || record->second.changedHere || record->second.dateModified != entry.dateModified;
+  void planEntries() {
+    PlanInput input;
+    for (const Entry& entry : local_.entries) input.local.push_back({entry.id, entry.dateModified});
+    input.records = records_;
+    for (const auto& [name, item] : listing_) input.listing.push_back({name, versionOf(item)});
+    input.serverDeleted.insert(metadata_.deleted.begin(), metadata_.deleted.end());
+    const std::map<std::string, std::string> versions = journal_.pendingDeletionVersions();
+    for (const std::string& id : pending_) {
+      const auto version = versions.find(id);
+      input.deletedHere.emplace(id, version == versions.end() ? std::string() : version->second);
+    }
+    const auto withdrawing = readJson<std::vector<std::string>>(kWithdrawingValue);
+    input.withdrawing.insert(withdrawing.begin(), withdrawing.end());
+    for (EntryStep& step : planSync(input).steps) steps_.emplace(step.id, std::move(step));
+  }
+
+  const EntryStep* stepOf(const std::string& id) const {
+    const auto step = steps_.find(id);
+    return step == steps_.end() ? nullptr : &step->second;
+  }
+
+  bool sends(const EntryStep& step) const {
+    return step.action == EntryAction::create || step.action == EntryAction::replace ||
+           step.action == EntryAction::resolve;
   }
 
   void uploadEntries() {
     std::vector<std::pair<std::string, store::TimeMs>> sending;
+    std::vector<std::string> withdrawing = readJson<std::vector<std::string>>(kWithdrawingValue);
+    const std::size_t withdrawnBefore = withdrawing.size();
     for (const Entry& entry : local_.entries) {
-      if (!deleted_.count(entry.id) && changedHere(entry)) sending.emplace_back(entry.id, entry.dateModified);
+      const EntryStep* step = stepOf(entry.id);
+      if (step == nullptr) continue;
+      if (sends(*step)) sending.emplace_back(entry.id, entry.dateModified);
+      if (step->revived) {
+        appendMissing(withdrawing, {entry.id});
+        withdrawn_.insert(entry.id);
+        ++outcome_.revivedEntries;
+      }
     }
+    if (withdrawing.size() != withdrawnBefore) journal_.setSyncValue(kWithdrawingValue, Json(withdrawing).dump());
     ledger_.markSending(sending);
     const auto total = local_.entries.size();
     for (std::size_t k = 1; k <= total; ++k) {
       const Entry& entry = local_.entries[k - 1];
-      if (!deleted_.count(entry.id)) syncLocalEntry(entry);
+      if (const EntryStep* step = stepOf(entry.id)) sendEntry(entry, *step);
       const int progress = 20 + static_cast<int>(roundHalfUp(static_cast<double>(k) / static_cast<double>(total) * 40));
       hooks_.show("Upload des entrées (" + std::to_string(k) + "/" + std::to_string(total) + ")…", progress);
     }
     ledger_.finishSending();
   }
 
-  void syncLocalEntry(const Entry& entry) {
-    const std::string fileName = entry.id + ".json";
-    const auto listed = listing_.find(fileName);
-    const auto record = records_.find(entry.id);
-    const bool localChanged = changedHere(entry);
-    if (listed == listing_.end()) {
-      upload(entry, kCreating);
-      return;
-    }
-    const std::string version = versionOf(listed->second);
-    const bool remoteChanged = record == records_.end() || !sameVersion(record->second.remoteTag, version);
-    if (!remoteChanged && !localChanged) return;
-    if (!remoteChanged) {
-      upload(entry, replacing(version));
-    } else if (!localChanged) {
-      toDownload_.insert(fileName);
-    } else {
-      resolveBothChanged(entry, listed->second);
+  void sendEntry(const Entry& entry, const EntryStep& step) {
+    const std::string path = "entries/" + entry.id + ".json";
+    onOneFile(path, [&] {
+      switch (step.action) {
+        case EntryAction::create:
+          if (!upload(entry, kCreating)) resolveBothChanged(entry, {});  // a file came meanwhile
+          break;
+        case EntryAction::replace:
+          // Written over the version listed when it is a strong ETag; else read again first
+          // (unless the server writes whatever the conditions).
+          if (outcome_.serverIgnoresConditions && !isStrong(step.version)) {
+            upload(entry, {});
+          } else if (!isStrong(step.version) || !upload(entry, replacing(step.version))) {
+            resolveBothChanged(entry, step.version);
+          }
+          break;
+        case EntryAction::resolve:
+          resolveBothChanged(entry, step.version);
+          break;
+        default:
+          break;
+      }
+    });
+  }
+
+  // Runs the exchange of one file; a failure that concerns that file alone is named in the outcome
+  // and the run goes on.
+  template <typename Work>
+  void onOneFile(const std::string& path, Work work) {
+    try {
+      work();
+    } catch (const WebDAVError& error) {
+      if (endsTheRun(error)) throw;
+      outcome_.refusedFiles.push_back(fileFault(path, refusalReason(error)));
+    } catch (const HttpAnswerTooLarge&) {
+      outcome_.refusedFiles.push_back(fileFault(path, "trop volumineux"));
+    } catch (const RefusedFile& error) {
+      outcome_.refusedFiles.push_back(fileFault(path, error.what()));
+    } catch (const UnreadableFile& error) {
+      outcome_.unreadableFiles.push_back(fileFault(path, error.what()));
     }
   }
 
-  // PUTs the entry under its id and records the exchange; a file changed meanwhile on the server
-  // (412) is left for the next run.
-  void upload(const Entry& entry, const Headers& conditions) {
+  // PUTs the entry under its id and records the exchange; false when the server's file is not the
+  // one the conditions name (412).
+  bool upload(const Entry& entry, const Headers& conditions) {
     try {
       const Json json = store::toJson(entry);
       const std::optional<std::string> etag = client_.putJSON(entryPath(entry.id + ".json"), json, conditions);
       recordExchange(entry.id, etag.value_or(""), static_cast<std::int64_t>(writeJson(json, 2).size()), entry.dateModified);
       ++outcome_.uploadedEntries;
+      return true;
     } catch (const WebDAVError& error) {
       if (!isPreconditionFailure(error)) throw;
+      return false;
+    }
+  }
+
+  // Uploads over the version read; a 412 then means the file keeps changing: named, tried again
+  // at the next run.
+  void uploadOver(const Entry& entry, const Headers& conditions) {
+    if (!upload(entry, conditions)) {
+      throw RefusedFile("modifié sur le serveur pendant l’envoi (412), réessayé à la prochaine synchronisation");
     }
   }
 
@@ -231,55 +320,63 @@ class Run {
     });
   }
 
-  // The bookkeeping says both sides may have changed: read the server's version. The same text,
-  // or the very version last exchanged, is no conflict; otherwise the server's version becomes a
-  // new entry titled "… (conflit)" and this device's stays under its id. A version this device
-  // sent itself (its record lost when the process ended before committing it) is no conflict.
-  void resolveBothChanged(const Entry& entry, const RemoteItem& item) {
+  // The server's file read with a version a write can be conditioned on: read again, after the
+  // second in which a server names it weakly, until it has one. Throws RefusedFile when it never
+  // has one, unless the server ignores conditions anyway.
+  std::optional<HttpResponse> readForWrite(const std::string& path, const std::string& listed, std::string& version) {
+    for (int read = 1;; ++read) {
+      std::optional<HttpResponse> file = client_.getFile(path);
+      if (!file) return std::nullopt;
+      version = versionOf(*file, listed);
+      if (isStrong(version) || outcome_.serverIgnoresConditions) return file;
+      if (read == kStrongVersionReads) throw RefusedFile(kNoSafeVersion);
+      std::this_thread::sleep_for(kWeakVersionWait);
+    }
+  }
+
+  // The server's file and this device's entry may differ: read the server's version. The same
+  // text, or the very version this device last exchanged or sent, is written over; another text
+  // becomes a new entry titled "… (conflit)" and this device's stays under its id. A version
+  // this device sent itself (its record lost when the process ended before committing it) is no
+  // conflict. A server file that is not a readable entry is replaced by this device's.
+  void resolveBothChanged(const Entry& entry, const std::string& listed) {
     const std::string fileName = entry.id + ".json";
-    std::optional<std::pair<Entry, std::string>> remote;
+    std::string version;
+    const std::optional<HttpResponse> file = readForWrite(entryPath(fileName), listed, version);
+    if (!file) {
+      uploadOver(entry, kCreating);
+      return;
+    }
+    std::optional<Entry> theirs;
     try {
-      remote = downloadEntry(fileName, item);
-    } catch (const UnreadableFile& error) {
-      outcome_.unreadableFiles.push_back(error.what());
+      theirs = entryOf(fileName, *file);
+    } catch (const UnreadableFile&) {
+      uploadOver(entry, replacing(version));  // damaged on the server: the good copy here replaces it
       return;
     }
-    if (!remote) {
-      upload(entry, kCreating);
-      return;
-    }
-    const auto& [theirs, version] = *remote;
-    if (theirs == entry) {
-      recordExchange(entry.id, versionOf(item), item.size.value_or(-1), entry.dateModified);
+    if (*theirs == entry) {
+      recordExchange(entry.id, listed, static_cast<std::int64_t>(file->body.size()), entry.dateModified);
       return;
     }
     const auto record = records_.find(entry.id);
     if (record != records_.end() && record->second.dateModified == entry.dateModified) {
-      takeTheirs(entry, theirs, item);
+      takeTheirs(entry, *theirs, listed);
       return;
     }
-    const bool serverHoldsOurs = (record != records_.end() && theirs.dateModified == record->second.dateModified) ||
-                                 ledger_.sent(entry.id, theirs.dateModified);
-    if (!serverHoldsOurs) {
-      Entry copy = theirs;
-      copy.id = store::generateId();
-      copy.title += kConflictSuffix;
-      journal_.saveEntry(copy);
-      wantPhotosOf(copy);
-      ledger_.markSending({{copy.id, copy.dateModified}});
-      upload(copy, kCreating);
-      ++outcome_.conflicts;
-    }
-    upload(serverHoldsOurs ? withTheirPhotos(entry, theirs) : entry, replacing(version));
+    const bool serverHoldsOurs = (record != records_.end() && theirs->dateModified == record->second.dateModified) ||
+                                 ledger_.sent(entry.id, theirs->dateModified);
+    if (!serverHoldsOurs) copyTheirs(entry.id, *theirs, version);
+    uploadOver(serverHoldsOurs ? withTheirPhotos(entry, *theirs) : entry, replacing(version));
+    forgetConflictCopy(entry.id);
   }
 
   // Changed here only by the store's marks (a photo added or removed, a folder's or tag's deletion)
   // while another device edited it: their edit is taken, with the photos added here, and sent
   // again at the next run when it differs from theirs.
-  void takeTheirs(const Entry& entry, const Entry& theirs, const RemoteItem& item) {
+  void takeTheirs(const Entry& entry, const Entry& theirs, const std::string& listed) {
     Entry taken = theirs;
     taken.photoIds = joinedPhotoIds(theirs.photoIds, entry.photoIds, deletedPhotos_);
-    const SyncRecord record{.remoteTag = versionOf(item), .dateModified = theirs.dateModified, .changedHere = taken != theirs};
+    const SyncRecord record{.remoteTag = listed, .dateModified = theirs.dateModified, .changedHere = taken != theirs};
     if (journal_.saveSyncedEntry(taken, record, entry.dateModified, store::OverChangedHere::yes)) wantPhotosOf(taken);
   }
 
@@ -294,52 +391,85 @@ class Run {
     return ours;
   }
 
-  // The entry of a listed file and the ETag to write against it; none when the file is gone. Throws
-  // UnreadableFile when the file is not an entry the store accepts under that id.
-  std::optional<std::pair<Entry, std::string>> downloadEntry(const std::string& fileName, const RemoteItem& item) {
-    const std::optional<HttpResponse> file = client_.getFile(entryPath(fileName));
-    if (!file) return std::nullopt;
+  // The server's version kept as a new entry, once for that version even when the run is cut
+  // short before this device's entry is sent: the copy's origin is recorded before the copy.
+  void copyTheirs(const std::string& id, const Entry& theirs, const std::string& version) {
+    Json copies = conflictCopies();
+    if (copies.contains(id) && sameVersion(copies[id].value("version", ""), version) &&
+        journal_.getEntry(copies[id].value("copy", ""))) {
+      return;
+    }
+    Entry copy = theirs;
+    copy.id = store::generateId();
+    copy.title += kConflictSuffix;
+    copies[id] = {{"version", version}, {"copy", copy.id}};
+    journal_.setSyncValue(kConflictCopiesValue, copies.dump());
+    journal_.saveEntry(copy);
+    wantPhotosOf(copy);
+    ledger_.markSending({{copy.id, copy.dateModified}});
+    ++outcome_.conflicts;
+    onOneFile("entries/" + copy.id + ".json", [&] { uploadOver(copy, kCreating); });
+  }
+
+  Json conflictCopies() {
+    Json copies = Json::parse(journal_.syncValue(kConflictCopiesValue).value_or(""), nullptr, false);
+    return copies.is_object() ? copies : Json::object();
+  }
+
+  void forgetConflictCopy(const std::string& id) {
+    Json copies = conflictCopies();
+    if (copies.erase(id) > 0) journal_.setSyncValue(kConflictCopiesValue, copies.dump());
+  }
+
+  // The entry a file holds. Throws UnreadableFile when it is not an entry the store accepts under
+  // the file's id.
+  static Entry entryOf(const std::string& fileName, const HttpResponse& file) {
     Entry entry;
     try {
-      entry = store::entryFromJson(parseJson(file->body));
+      entry = store::entryFromJson(parseJson(file.body));
     } catch (const std::exception& error) {
-      throw UnreadableFile("entries/" + fileName + " : " + error.what());
+      throw UnreadableFile(error.what());
     }
-    if (entry.id != idOfFile(fileName)) {
-      throw UnreadableFile("entries/" + fileName + " : l'entrée porte l'identifiant « " + entry.id + " »");
-    }
-    return std::make_pair(std::move(entry), versionOf(*file, versionOf(item)));
+    if (entry.id != idOfFile(fileName)) throw UnreadableFile("l'entrée porte l'identifiant « " + entry.id + " »");
+    return entry;
   }
 
   void downloadEntries() {
     std::map<std::string, const Entry*> localById;
     for (const Entry& entry : local_.entries) localById[entry.id] = &entry;
-    std::set<std::string> visited;
-    for (const RemoteItem& listed : listedOrder_) {
-      if (listed.isDirectory || !endsWithJson(listed.name) || !visited.insert(listed.name).second) continue;
-      const RemoteItem& item = listing_.at(listed.name);  // of two with one name, the later
-      const std::string id = idOfFile(item.name);
-      if (deleted_.count(id)) continue;
+    for (const auto& [id, step] : steps_) {
+      if (step.action != EntryAction::download) continue;
+      const std::string fileName = id + ".json";
       const auto local = localById.find(id);
-      if (local != localById.end() && !toDownload_.count(item.name)) continue;
-      try {
-        auto remote = downloadEntry(item.name, item);
-        if (!remote) continue;
-        const SyncRecord record{.remoteTag = versionOf(item), .dateModified = remote->first.dateModified};
-        if (local != localById.end() && remote->first == *local->second) {
-          recordExchange(id, record.remoteTag, item.size.value_or(-1), record.dateModified);  // already held here
-          continue;
-        }
-        const std::optional<store::TimeMs> replacing =
-            local == localById.end() ? std::nullopt : std::optional<store::TimeMs>(local->second->dateModified);
-        if (!journal_.saveSyncedEntry(remote->first, record, replacing)) continue;
-        wantPhotosOf(remote->first);
-        learnVersionLater(id, record.remoteTag, item.size.value_or(-1), record.dateModified);
-      } catch (const UnreadableFile& error) {
-        outcome_.unreadableFiles.push_back(error.what());
-      }
+      onOneFile("entries/" + fileName, [&] {
+        download(fileName, local == localById.end() ? nullptr : local->second, step);
+      });
     }
     ledger_.commit();
+  }
+
+  void download(const std::string& fileName, const Entry* local, const EntryStep& step) {
+    const RemoteItem& item = listing_.at(fileName);
+    const std::optional<HttpResponse> file = client_.getFile(entryPath(fileName));
+    if (!file) return;
+    // A damaged file is named; a device with an edit of its own replaces it when it sends that edit.
+    const Entry remote = entryOf(fileName, *file);
+    if (step.revived) {
+      // Deleted here unseen of this edit: the deletion is dropped, the edit comes back.
+      journal_.forgetDeletions({step.id});
+      withdrawn_.insert(step.id);
+      ++outcome_.revivedEntries;
+    }
+    const SyncRecord record{.remoteTag = versionOf(item), .dateModified = remote.dateModified};
+    if (local != nullptr && remote == *local) {
+      recordExchange(step.id, record.remoteTag, item.size.value_or(-1), record.dateModified);  // already held here
+      return;
+    }
+    const std::optional<store::TimeMs> replacing =
+        local == nullptr ? std::nullopt : std::optional<store::TimeMs>(local->dateModified);
+    if (!journal_.saveSyncedEntry(remote, record, replacing)) return;
+    wantPhotosOf(remote);
+    learnVersionLater(step.id, record.remoteTag, item.size.value_or(-1), record.dateModified);
   }
 
   void wantPhotosOf(const Entry& entry) {
@@ -355,6 +485,8 @@ class Run {
     const PhotoDownloads downloads = sync::downloadPhotos(journal_, client_, wanted, hooks_.now());
     outcome_.unreadableFiles.insert(outcome_.unreadableFiles.end(), downloads.unreadableFiles.begin(),
                                     downloads.unreadableFiles.end());
+    outcome_.refusedFiles.insert(outcome_.refusedFiles.end(), downloads.refusedFiles.begin(),
+                                 downloads.refusedFiles.end());
     received_ = readJson<std::vector<std::string>>(kPhotosReceivedValue);
     appendMissing(received_, downloads.stored);
     if (!downloads.stored.empty()) journal_.setSyncValue(kPhotosReceivedValue, Json(received_).dump());
@@ -373,34 +505,50 @@ class Run {
     }
   }
 
+  // Entries deleted elsewhere and unchanged here go; the deletions made here join the metadata,
+  // and the tombstones of entries that came back leave it.
   void applyRemoteDeletions() {
-    std::unordered_set<std::string> localIds;
-    for (const Entry& entry : local_.entries) localIds.insert(entry.id);
-    for (const std::string& id : metadata_.deleted) {
-      if (localIds.count(id)) journal_.deleteSyncedEntry(id);
+    for (const auto& [id, step] : steps_) {
+      if (step.action == EntryAction::deleteHere) journal_.deleteSyncedEntry(id);
+      if (step.action == EntryAction::reportDeleted) reported_.push_back(id);
     }
-    appendMissing(metadata_.deleted, pending_);
+    mergeDeletions(metadata_.deleted);
   }
 
-  // A photo's file is only ever created: one already there under its id is the same photo, sent
-  // by a run that ended before the metadata named it. The files of photos whose deletion this
-  // run told the server go.
+  // The tombstones of `deleted` (the server's, as read), with this run's deletions and without
+  // the tombstones it withdrew.
+  void mergeDeletions(const std::vector<std::string>& deleted) {
+    std::vector<std::string> merged;
+    for (const std::string& id : deleted) {
+      if (!withdrawn_.count(id)) merged.push_back(id);
+    }
+    appendMissing(merged, reported_);
+    metadata_.deleted = std::move(merged);
+  }
+
+  // Each photo not on the server yet; one the server refuses is named and sent again next run.
   void uploadPhotos() {
     std::unordered_set<std::string> synced(metadata_.photosSynced.begin(), metadata_.photosSynced.end());
     for (const Entry& entry : local_.entries) {
-      if (deleted_.count(entry.id)) continue;
+      const EntryStep* step = stepOf(entry.id);
+      if (step != nullptr && step->action == EntryAction::deleteHere) continue;
       for (const store::Photo& photo : journal_.getPhotosByEntry(entry.id, false)) {
         if (synced.count(photo.id)) continue;
         const std::optional<std::string> picture = journal_.getPhotoPicture(photo.id, store::PhotoPicture::Full);
         if (!picture) continue;  // deleted meanwhile
-        try {
-          client_.putBlob(photoPath(photo.id), *picture, photo.mimeType, kCreating);
-          ++outcome_.uploadedPhotos;
-        } catch (const WebDAVError& error) {
-          if (!isPreconditionFailure(error)) throw;
-        }
-        synced.insert(photo.id);
-        metadata_.photosSynced.push_back(photo.id);
+        const std::string path = "photos/" + photo.id + ".webp";
+        onOneFile(path, [&] {
+          // A photo's file is only ever created: one already there under its id is the same
+          // photo, sent by a run that ended before the metadata named it.
+          try {
+            client_.putBlob("/" + path, *picture, photo.mimeType, kCreating);
+            ++outcome_.uploadedPhotos;
+          } catch (const WebDAVError& error) {
+            if (!isPreconditionFailure(error)) throw;
+          }
+          synced.insert(photo.id);
+          metadata_.photosSynced.push_back(photo.id);
+        });
       }
     }
     for (const std::string& id : removedPhotos_) client_.deleteFile(photoPath(id));
@@ -408,33 +556,49 @@ class Run {
 
   static std::string photoPath(const std::string& id) { return "/photos/" + id + ".webp"; }
 
-  // Written only if the server's copy is still the one read at the start; otherwise the two are
-  // merged (both lists only grow) and written again.
+  // Written only over the server's copy read (a strong If-Match), or only where none is; when
+  // the server's copy changed meanwhile, it is read and merged, and written again. A version the
+  // server names only weakly is read again after its second. A run that changed neither list
+  // writes nothing.
   void writeMetadata() {
-    for (int attempt = 1;; ++attempt) {
+    const bool unchanged = metadataOnServer_ && metadata_.deleted == metadataRead_.deleted &&
+                           metadata_.photosSynced == metadataRead_.photosSynced;
+    for (int attempt = 1; !unchanged; ++attempt) {
       metadata_.lastSync = hooks_.now();
-      try {
-        client_.putJSON(kMetadataPath, toJson(metadata_), metadataOnServer_ ? replacing(metadataTag_) : kCreating);
-        return;
-      } catch (const WebDAVError& error) {
-        if (!isPreconditionFailure(error) || attempt == kMetadataAttempts) throw;
+      const bool conditional = !metadataOnServer_ || isStrong(metadataTag_) || outcome_.serverIgnoresConditions;
+      if (conditional) {
+        try {
+          client_.putJSON(kMetadataPath, toJson(metadata_), metadataOnServer_ ? replacing(metadataTag_) : kCreating);
+          break;
+        } catch (const WebDAVError& error) {
+          if (!isPreconditionFailure(error) || attempt == kMetadataAttempts) throw;
+        }
+      } else {
+        if (attempt == kMetadataAttempts) throw std::runtime_error(unsafeWriteText("_metadata.json"));
+        std::this_thread::sleep_for(kWeakVersionWait);
       }
-      const std::optional<HttpResponse> file = client_.getFile(kMetadataPath);
-      metadataOnServer_ = file.has_value();
-      if (!file) continue;
-      const SyncMetadata theirs = metadataFromJson(parseJson(file->body));
-      metadataTag_ = versionOf(*file, {});
-      appendMissing(metadata_.deleted, theirs.deleted);
-      appendMissing(metadata_.photosSynced, theirs.photosSynced);
+      rereadMetadata();
     }
+    journal_.setSyncValue(kWithdrawingValue, "[]");
+    keepTombstones();
+  }
+
+  void rereadMetadata() {
+    const std::optional<HttpResponse> file = client_.getFile(kMetadataPath);
+    metadataOnServer_ = file.has_value();
+    if (!file) return;
+    const SyncMetadata theirs = metadataFromJson(parseJson(file->body));
+    metadataTag_ = versionOf(*file, {});
+    mergeDeletions(theirs.deleted);
+    appendMissing(metadata_.photosSynced, theirs.photosSynced);
   }
 
   // Deletions made here: the metadata names them now, so their files can go.
   void removeDeletedFiles() {
-    for (const std::string& id : pending_) {
+    for (const std::string& id : reported_) {
       if (listing_.count(id + ".json")) client_.deleteFile(entryPath(id + ".json"));
     }
-    journal_.forgetDeletions(pending_);
+    journal_.forgetDeletions(reported_);
   }
 
   store::JournalDatabase& journal_;
@@ -443,15 +607,16 @@ class Run {
   SyncOutcome outcome_;
   std::map<std::string, RemoteItem> top_;
   SyncMetadata metadata_;
+  SyncMetadata metadataRead_;  // as read at the start
   std::string metadataTag_;
   bool metadataOnServer_ = false;
   store::ExportData local_;
   std::map<std::string, SyncRecord> records_;
   std::vector<std::string> pending_;
-  std::set<std::string> deleted_;
   std::map<std::string, RemoteItem> listing_;
-  std::vector<RemoteItem> listedOrder_;
-  std::set<std::string> toDownload_;
+  std::map<std::string, EntryStep> steps_;
+  std::set<std::string> withdrawn_;     // tombstones this run takes out of the metadata
+  std::vector<std::string> reported_;   // deletions made here that this run writes to the metadata
   SyncLedger ledger_;
   PendingVersions pendingVersions_;
   std::map<std::string, std::string> wantedPhotos_;  // photo id → id of the received entry naming it

@@ -1,8 +1,7 @@
 #pragma once
 // One synchronisation run, step by step: the server's folder, the metadata, the library, the
-// entries both ways, the deletions, the photos, the metadata again. Which side of an entry
-// changed is told by the bookkeeping of the last exchange (the file's ETag and the entry's
-// dateModified), never by comparing the server's clock with this device's.
+// entries both ways as the plan decides (sync_plan.hpp, which also describes the server's
+// layout), the deletions, the photos, the metadata again.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,11 +16,16 @@ struct SyncOutcome {
   int uploadedEntries = 0;
   int uploadedPhotos = 0;
   int conflicts = 0;  // entries changed on both sides: both versions kept
+  // Entries deleted on one device and edited on another unseen by the deletion: kept, with the edit.
+  int revivedEntries = 0;
   // The server accepts writes whatever their conditions: two devices syncing at once may
   // overwrite each other's changes.
   bool serverIgnoresConditions = false;
   // Files on the server that could not be taken in, each "{path} : {reason}"; the rest was synced.
   std::vector<std::string> unreadableFiles;
+  // Files the server refused to give or to take (or kept changing), each "{path} : {reason}";
+  // the rest was synced and the next run tries them again.
+  std::vector<std::string> refusedFiles;
 };
 
 struct SyncRunHooks {
@@ -31,8 +35,10 @@ struct SyncRunHooks {
   std::function<std::int64_t()> now;
 };
 
-// Runs the steps from the folder's creation to the metadata's final write. Throws at the first
-// step that fails (the server unreachable or refusing, a listing that fails, the store).
+// Runs the steps from the folder's creation to the metadata's final write. A file refused or
+// unreadable is named in the outcome and the others go on; throws on a failure that no file would
+// escape (the server unreachable, the password refused, the server full, a listing that fails,
+// the metadata, the store).
 SyncOutcome runSync(store::JournalDatabase& journal, const WebDavClient& client, const SyncRunHooks& hooks);
 
 }  // namespace brivane::sync

@@ -25,6 +25,20 @@ TEST_F(StoreSyncBookkeeping, ADeletedEntryIsRecordedForTheNextRunAcrossARestart)
   EXPECT_EQ(db().pendingDeletions(), (std::vector<std::string>{"a"}));
 }
 
+TEST_F(StoreSyncBookkeeping, ADeletionKeepsTheVersionItsEntryWasLastExchangedAt) {
+  db().saveEntry(entry("a"));
+  db().saveEntry(entry("b"));
+  db().setSyncRecords({{"a", {.remoteTag = "\"v1\"", .dateModified = 1000}}});
+  db().deleteEntry("a");
+  db().deleteEntry("b");  // never exchanged
+  db().recordDeletion("c");
+  reopen();
+
+  EXPECT_EQ(db().pendingDeletionVersions(), (std::map<std::string, std::string>{{"a", "\"v1\""}}));
+  db().forgetDeletions({"a"});
+  EXPECT_TRUE(db().pendingDeletionVersions().empty());
+}
+
 TEST_F(StoreSyncBookkeeping, AnEntryDeletedBecauseTheServerSaysSoIsNotReportedBack) {
   db().saveEntry(entry("a"));
   db().savePhoto({.id = "p", .entryId = "a", .filename = "p.webp", .size = 1, .blob = "x", .thumbnailBlob = "y"});

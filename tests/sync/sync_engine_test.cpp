@@ -175,6 +175,23 @@ TEST_F(SyncEngineTest, AMalformedFileOnTheServerDoesNotBlockTheOthers) {
   EXPECT_FALSE(device.journal().getEntry("humeur"));
 }
 
+// Bytes that are not UTF-8 in a file's name, in what a parser quotes of it or in its fields: the
+// state that names the file stays readable text.
+TEST_F(SyncEngineTest, AFileOfInvalidUtf8LeavesTheStateReadable) {
+  Device device(baseUrl(), kAlice);
+  ASSERT_EQ(device.sync().status, "success");
+  const WebDavClient server = admin();
+  server.putBlob("/entries/octets.json", "{\"id\": \"octets\", \"title\": \"\xff\xfe\"}");
+  server.putBlob("/entries/coupe.json", "{\"id\": \"coupe\", \"title\": \"\xc3");
+
+  const SyncState state = device.sync();
+  EXPECT_EQ(state.status, "error");
+  ASSERT_TRUE(state.error);
+  EXPECT_NE(state.error->find("entries/octets.json"), std::string::npos) << *state.error;
+  EXPECT_NE(state.error->find("entries/coupe.json"), std::string::npos) << *state.error;
+  EXPECT_NO_THROW(toJson(state).dump());
+}
+
 TEST_F(SyncEngineTest, AServerStoppedDuringARunLosesAndDuplicatesNothing) {
   Device device(baseUrl(), kAlice);
   for (const char* id : {"a1", "b2", "c3", "d4"}) device.write(id, std::string("Titre ") + id, "Texte");

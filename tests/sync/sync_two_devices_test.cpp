@@ -134,6 +134,67 @@ TEST_P(TwoDevicesTest, AnEntryDeletedOnOneDeviceIsGoneFromBothAndNeverReturns) {
   EXPECT_EQ(server.getJSON("/_metadata.json").value()["deleted"], nlohmann::ordered_json({"e2"}));
 }
 
+// Deleted on one device while edited on the other: whichever syncs first, the edit comes back on
+// both devices and the run says so.
+TEST_P(TwoDevicesTest, AnEditMadeUnseenByADeletionComesBackOnBothDevices) {
+  Device a(baseUrl(), kAlice);
+  Device b(baseUrl(), kAlice);
+  a.write("e1", "Supprimée puis modifiée", "…");
+  a.write("e2", "Modifiée puis supprimée", "…");
+  a.write("e3", "Supprimée seulement", "…");
+  expectSuccess(a);
+  expectSuccess(b);
+
+  b.edit("e2", "Modifiée sur B d'abord", 1'700'000'100'000);
+  expectSuccess(b);
+  for (const char* id : {"e1", "e2", "e3"}) a.journal().deleteEntry(id);  // A has not seen B's edit of e2
+  b.edit("e1", "Modifiée sur B ensuite", 1'700'000'200'000);
+
+  const SyncState onA = a.sync();
+  EXPECT_EQ(onA.status, "success") << onA.error.value_or("");
+  EXPECT_NE(onA.details.find(", 1 entrée(s) supprimée(s) sur un appareil et modifiée(s) sur un autre : gardée(s) avec "
+                             "la modification"),
+            std::string::npos)
+      << onA.details;
+  const SyncState onB = b.sync();
+  EXPECT_EQ(onB.status, "success") << onB.error.value_or("");
+  EXPECT_NE(onB.details.find(", 1 entrée(s) supprimée(s)"), std::string::npos) << onB.details;
+  expectSuccess(a);
+  expectSuccess(b);
+
+  for (Device* device : {&a, &b}) {
+    EXPECT_EQ(titles(device->journal()), (std::vector<std::string>{"Modifiée puis supprimée", "Supprimée puis modifiée"}));
+    EXPECT_EQ(device->journal().getEntry("e1")->content, "Modifiée sur B ensuite");
+    EXPECT_EQ(device->journal().getEntry("e2")->content, "Modifiée sur B d'abord");
+  }
+  EXPECT_EQ(a.journal().exportAll().entries, b.journal().exportAll().entries);
+  EXPECT_EQ(admin().getJSON("/_metadata.json").value()["deleted"], nlohmann::ordered_json({"e3"}));
+  EXPECT_EQ(b.sync().details, "Synchronisé — 0 entrée(s) uploadée(s), 0 photo(s)");
+}
+
+// The metadata file is gone from the server (removed by hand, or lost): the tombstones a device saw
+// are written back, so that a device still holding a deleted entry deletes it rather than sending it.
+TEST_P(TwoDevicesTest, AMetadataFileGoneFromTheServerIsWrittenBackWithItsTombstones) {
+  Device a(baseUrl(), kAlice);
+  Device b(baseUrl(), kAlice);
+  Device late(baseUrl(), kAlice);
+  a.write("e1", "Gardée", "…");
+  a.write("e2", "Supprimée", "…");
+  expectSuccess(a);
+  expectSuccess(late);
+  a.journal().deleteEntry("e2");
+  expectSuccess(a);
+  expectSuccess(b);
+  admin().deleteFile("/_metadata.json");
+
+  expectSuccess(b);
+  EXPECT_EQ(admin().getJSON("/_metadata.json").value()["deleted"], nlohmann::ordered_json({"e2"}));
+  expectSuccess(late);
+  expectSuccess(a);
+  for (Device* device : {&a, &b, &late}) EXPECT_EQ(titles(device->journal()), (std::vector<std::string>{"Gardée"}));
+  EXPECT_FALSE(admin().getBlob("/entries/e2.json"));
+}
+
 TEST_P(TwoDevicesTest, ADeletionMadeBeforeAnySyncIsKeptForTheFirstRun) {
   Device a(baseUrl(), kAlice);
   a.write("e1", "Partagée", "…");
