@@ -161,6 +161,9 @@ TEST_F(SyncEngineTest, AMalformedFileOnTheServerDoesNotBlockTheOthers) {
   const WebDavClient server = admin();
   server.putBlob("/entries/casse.json", "{pas du JSON");
   server.putJSON("/entries/humeur.json", {{"id", "humeur"}, {"mood", "ravi"}});
+  // An unknown field nested 50,000 levels deep: refused before it is decoded, not a stack overflow.
+  server.putBlob("/entries/profonde.json",
+                 R"({"id":"profonde","x":)" + std::string(50'000, '[') + std::string(50'000, ']') + "}");
   store::Entry good;
   good.id = "bonne";
   good.title = "Venue d'ailleurs";
@@ -171,8 +174,10 @@ TEST_F(SyncEngineTest, AMalformedFileOnTheServerDoesNotBlockTheOthers) {
   ASSERT_TRUE(state.error);
   EXPECT_NE(state.error->find("entries/casse.json"), std::string::npos) << *state.error;
   EXPECT_NE(state.error->find("entries/humeur.json"), std::string::npos) << *state.error;
+  EXPECT_NE(state.error->find("entries/profonde.json"), std::string::npos) << *state.error;
   EXPECT_EQ(device.journal().getEntry("bonne"), good);
   EXPECT_FALSE(device.journal().getEntry("humeur"));
+  EXPECT_FALSE(device.journal().getEntry("profonde"));
 }
 
 // Bytes that are not UTF-8 in a file's name, in what a parser quotes of it or in its fields: the
