@@ -7,6 +7,7 @@
 // and answer a GET with an ETag (nginx), list ETags but answer a GET without one (lighttpd), or
 // answer a PUT without any (Apache, nginx). To write conditionally, the ETag of the answer read
 // is the one that counts.
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,11 @@ bool settlesLater(const RemoteItem& item);
 std::string versionOf(const HttpResponse& response, const std::string& listed);
 
 bool isWeak(const std::string& etag);
+
+// Apache names a file written within the last second by a weak ETag, on which no write may be
+// conditioned: a file is read again, after that second, this many times at most.
+constexpr int kStrongVersionReads = 3;
+constexpr std::chrono::milliseconds kWeakVersionWait{1100};
 
 // One version, whether the server calls it weak or not: Apache marks a file written within the
 // last second weak, and the same file strong a moment later.

@@ -12,6 +12,7 @@
 #include "sync/file_fault.hpp"
 #include "sync/library_merge.hpp"
 #include "sync/server_version.hpp"
+#include "sync/sync_error_text.hpp"
 
 namespace brivane::sync {
 namespace {
@@ -21,9 +22,6 @@ using store::LibraryState;
 constexpr const char* kLibraryPath = "/_library.json";
 constexpr const char* kLibraryName = "_library.json";
 constexpr int kWriteAttempts = 3;
-// Apache names a file's version weak for one second after it was written.
-constexpr int kStrongReadings = 6;
-constexpr std::chrono::milliseconds kStrongReadingPause{300};
 // Bookkeeping of the library file in the store's sync values: its version as listed when last
 // exchanged, and its text then.
 constexpr const char* kLibraryTagValue = "libraryTag";
@@ -110,11 +108,8 @@ class Exchange {
     for (int reading = 1;; ++reading) {
       ServerLibrary server = read(listedVersion);
       if (!server.exists || !isWeak(server.etag)) return server;
-      if (reading == kStrongReadings) {
-        throw std::runtime_error(std::string(kLibraryName) +
-                                 " : le serveur ne donne pas de version sûre du fichier ; réessayez dans un instant");
-      }
-      std::this_thread::sleep_for(kStrongReadingPause);
+      if (reading == kStrongVersionReads) throw std::runtime_error(unsafeWriteText(kLibraryName));
+      std::this_thread::sleep_for(kWeakVersionWait);
     }
   }
 

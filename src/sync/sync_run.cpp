@@ -35,10 +35,6 @@ using store::SyncRecord;
 constexpr const char* kMetadataPath = "/_metadata.json";
 constexpr const char* kConflictSuffix = " (conflit)";
 constexpr int kMetadataAttempts = 3;
-// Apache names a file written within the last second by a weak ETag, which no write may be
-// conditioned on: the file is read again after that second.
-constexpr int kStrongVersionReads = 3;
-constexpr std::chrono::milliseconds kWeakVersionWait{1100};
 // Photos named by received entries and not on the server yet (photo id → entry id), and photos
 // received but not yet named in the server's photosSynced (never to be uploaded back).
 constexpr const char* kPhotosWaitingValue = "photosWaiting";
