@@ -53,6 +53,8 @@ describe('the entry editor', () => {
       ['deux\u00A0mots\u3000et\u202Fdemi', '17 car. · 4 mots'],
       // A zero-width space is not white space: one word.
       ['mot\u200Bcollé', '9 car. · 1 mots'],
+      // French typography's spaced punctuation is no word.
+      ['Il a dit : « Bonjour ! »', '24 car. · 4 mots'],
     ];
     for (const [content, shown] of cases) {
       await text.fill(content);

@@ -13,4 +13,15 @@ describe('editor counters', () => {
     expect(countCharacters(content)).toBe(characters);
     expect(countWords(content)).toBe(words);
   });
+
+  // French typography spaces its punctuation: alone between spaces, it is no word.
+  test.each([
+    ['Il a dit : « Bonjour ! »', 4],
+    ['Trois choses ; deux mots — et une fin…', 7],
+    ["Aujourd'hui, c'est-à-dire ce matin.", 4],
+    ['L’été 2026 : 3 jours de pluie ?', 6],
+    ['« »  : ; — … !', 0],
+  ])('%j counts %i words', (content, words) => {
+    expect(countWords(content)).toBe(words);
+  });
 });

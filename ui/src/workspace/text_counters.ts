@@ -7,8 +7,13 @@ export function countCharacters(content: string): number {
   return content.length;
 }
 
-/** The pieces of the trimmed content between runs of white space; 0 when nothing but white space. */
+const NOT_PUNCTUATION = /[^\p{P}]/u;
+
+/**
+ * Words as a French reader and word processor count them: the pieces between runs of white
+ * space, except those made of punctuation alone (the spaced « », :, ; ! ? and — of French
+ * typography). "aujourd'hui" and "c'est-à-dire" are one word each.
+ */
 export function countWords(content: string): number {
-  const trimmed = content.trim();
-  return trimmed === '' ? 0 : trimmed.split(/\s+/).length;
+  return content.split(/\s+/).filter((piece) => NOT_PUNCTUATION.test(piece)).length;
 }
