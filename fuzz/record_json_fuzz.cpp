@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Json json = Json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded()) return 0;
   using namespace brivane::store;
-  expectRoundTrip(json, entryFromJson);
+  // Read as the API reads a request: as a record from outside.
+  expectRoundTrip(json, [](const Json& value) { return entryFromJson(value); });
   expectRoundTrip(json, folderFromJson);
   expectRoundTrip(json, tagFromJson);
   expectRoundTrip(json, photoFromJson);

@@ -433,8 +433,9 @@ class Run {
   void downloadEntries() {
     std::map<std::string, const Entry*> localById;
     for (const Entry& entry : local_.entries) localById[entry.id] = &entry;
-    for (const auto& [id, step] : steps_) {
-      if (step.action != EntryAction::download) continue;
+    for (const auto& [id, planned] : steps_) {
+      if (planned.action != EntryAction::download) continue;
+      const EntryStep& step = planned;  // a structured binding cannot be captured (clang)
       const std::string fileName = id + ".json";
       const auto local = localById.find(id);
       onOneFile("entries/" + fileName, [&] {
