@@ -150,7 +150,13 @@ def check_contents(markdown, complete):
     check(not document_bytes.startswith(b"\xef\xbb\xbf") and not document_bytes.endswith(b"\n"),
           "données.json: byte-order mark or final line break")
     document = json.loads(document_bytes)
-    check(list(document) == ["exportDate", "version", "entries", "folders", "tags"], f"données.json members {list(document)}")
+    # The complete archive's document also lists its photos' records (without their pictures),
+    # so that an import keeps each photo's name and date.
+    check(list(document) == ["exportDate", "version", "entries", "folders", "tags", "photos"],
+          f"données.json members {list(document)}")
+    check(sorted(photo["id"] for photo in document["photos"]) ==
+          ["3f2a9c1e-0000-4000-8000-000000000001", "7b0d4e55-0000-4000-8000-000000000002"],
+          f"données.json photos {[photo.get('id') for photo in document['photos']]}")
     check(document["exportDate"] == "2025-03-14T23:30:00.000Z", f"exportDate {document['exportDate']}")
     check(document["version"] == "1.0", "version")
     check([entry["id"][0] for entry in document["entries"]] == ["a", "b", "c", "d"], "entries by ascending id")
