@@ -14,7 +14,8 @@ import { workspaceShown } from '../support/workspace';
 import { jobPollInterval } from '../../src/api/jobs';
 
 const dialog = (page: Page) => page.getByRole('dialog', { name: 'Exporter mes données' });
-const formatButton = (page: Page, label: string) => dialog(page).getByRole('button', { name: label });
+// A format's button is named by its label, then its description (which may name another format).
+const formatButton = (page: Page, label: string) => dialog(page).getByRole('button', { name: new RegExp(`^${label}`) });
 
 /** The local day in Paris, as the core names its files ("2025-03-14"). */
 const parisDay = (time: Date) => new Intl.DateTimeFormat('en-CA', { timeZone: 'Europe/Paris' }).format(time);

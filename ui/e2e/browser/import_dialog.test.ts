@@ -68,7 +68,7 @@ describe('import from the export dialog', () => {
         dateCreated: Date.now(),
       });
       const exporting = await openDialog(first);
-      await dialog(exporting.page).getByRole('button', { name: label }).click();
+      await dialog(exporting.page).getByRole('button', { name: new RegExp(`^${label}`) }).click();
       await dialog(exporting.page).getByText('Fichier enregistré').waitFor();
       const fileName = await dialog(exporting.page).locator('.export-dialog__file').textContent();
       expect(fileName).toMatch(new RegExp(`\\.${extension}$`));
