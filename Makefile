@@ -28,8 +28,10 @@ setup:
 ui: setup
 	cd ui && npm run build --silent
 
+# The program, its automation build and the desktop tests' tool; the C++ tests are built only
+# under the sanitizers (build-asan), where they run.
 build: ui
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVANE_SANITIZE=OFF >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVANE_SANITIZE=OFF -DBRIVANE_TESTS=OFF >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
 build-asan: ui

@@ -22,8 +22,10 @@ suite() { # name command...
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Twice as many tests as cores side by side: the sync tests spend most of their time waiting on
+# their servers.
 suite "C++ (ctest, AddressSanitizer + UBSan)" \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j"$(nproc)" --output-junit "$results/ctest.xml"
+  ctest --test-dir "$root/build-asan" --output-on-failure -j"$(( $(nproc) * 2 ))" --output-junit "$results/ctest.xml"
 
 # Each fuzz target replays its saved crashes, then fuzzes for a short while (FUZZ_TEST_SECONDS).
 fuzz_seconds=${FUZZ_TEST_SECONDS:-30}

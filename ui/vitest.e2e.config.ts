@@ -8,6 +8,8 @@ export default defineConfig({
     passWithNoTests: true,
     testTimeout: 60_000,
     hookTimeout: 60_000,
-    fileParallelism: false,
+    // Two files side by side, each with its own browser and devserver: most of a test's time is
+    // spent waiting on the page.
+    maxWorkers: 2,
   },
 });

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/interface_fonts.hpp"
+#include "host/interface_fonts_rule.hpp"
 
 namespace brivane::host {
 namespace {

@@ -313,6 +313,9 @@ enum class Change { none, renameFolder, recolourFolder, deleteFolder, renameTag,
 constexpr Change kChanges[] = {Change::none,      Change::renameFolder, Change::recolourFolder, Change::deleteFolder,
                                Change::renameTag, Change::deleteTag,    Change::sameNameTag,    Change::tag,
                                Change::untag,     Change::addPhoto,     Change::removePhoto};
+constexpr const char* kChangeNames[] = {"none",      "renameFolder", "recolourFolder", "deleteFolder",
+                                        "renameTag", "deleteTag",    "sameNameTag",    "tag",
+                                        "untag",     "addPhoto",     "removePhoto"};
 // Edits of both devices at one time: the same edit made on both is one version, no conflict.
 constexpr store::TimeMs kEditTime = 1'700'000'900'000;
 
@@ -403,88 +406,95 @@ void expectWhole(const Held& journal, const std::string& name) {
   }
 }
 
-TEST_P(TwoDevicesTest, ConcurrentChangesToFoldersTagsAndPhotosEndTheSameOnBothWithNothingLost) {
-  for (const Change onA : kChanges) {
-    for (const Change onB : kChanges) {
-      if (onA == Change::none && onB == Change::none) continue;
-      for (const bool aFirst : {true, false}) {
-        // Order matters only between two different changes.
-        if (!aFirst && (onA == onB || onA == Change::none || onB == Change::none)) continue;
-        const std::string name = "A " + std::to_string(static_cast<int>(onA)) + ", B " +
-                                 std::to_string(static_cast<int>(onB)) + (aFirst ? ", A first" : ", B first");
-        RequestOptions removal;
-        removal.expectStatus = {200, 204, 404};
-        admin().request("DELETE", "/", removal);
-        Device a(baseUrl(), kAlice);
-        Device b(baseUrl(), kAlice);
-        const Library library = startTogether(a, b);
-        const std::optional<std::string> photoA = make(onA, a, "A", library);
-        const std::optional<std::string> photoB = make(onB, b, "B", library);
-        const store::ExportData changedA = a.journal().exportAll();
-        const store::ExportData changedB = b.journal().exportAll();
-        Device& first = aFirst ? a : b;
-        Device& second = aFirst ? b : a;
-        for (int round = 0; round < 3 && (round == 0 || !(held(a) == held(b))); ++round) {
-          expectSuccess(first);
-          expectSuccess(second);
-        }
-        const Held onBoth = held(a);
-        ASSERT_TRUE(onBoth == held(b)) << name;
-        expectWhole(onBoth, name);
-        expectWhole(held(b), name);
+// The table of concurrent changes, one test per server and change made on A against every change
+// made on B: a few hundred short syncs in all, which the test runner spreads over processes.
+class ConcurrentChangesTest
+    : public OnServerTest<::testing::TestWithParam<std::tuple<test_support::WebDavServerKind, Change>>> {
+ protected:
+  test_support::WebDavServerKind serverKind() const override { return std::get<0>(GetParam()); }
+};
 
-        const std::set<Change> made{onA, onB};
-        const auto madeOn = [&](Change change) { return made.count(change) > 0; };
-        const auto& folders = onBoth.records.folders;
-        if (madeOn(Change::deleteFolder)) {
-          EXPECT_TRUE(folders.empty()) << name;
-        } else {
-          ASSERT_EQ(folders.size(), 1u) << name;
-          std::vector<store::Folder> candidates;
-          for (const auto& [change, changed] : {std::pair{onA, &changedA}, std::pair{onB, &changedB}}) {
-            if (change == Change::renameFolder || change == Change::recolourFolder) candidates.push_back(changed->folders.at(0));
-          }
-          if (candidates.empty()) candidates.push_back(changedA.folders.at(0));
-          EXPECT_NE(std::find(candidates.begin(), candidates.end(), folders[0]), candidates.end()) << name << ": " << folders[0].name;
-        }
-        const auto tagNamed = [&](const std::string& id) -> std::optional<std::string> {
-          for (const store::Tag& tag : onBoth.records.tags) {
-            if (tag.id == id) return tag.name;
-          }
-          return std::nullopt;
-        };
-        const std::optional<std::string> t1 = tagNamed("t1");
-        if (madeOn(Change::deleteTag)) {
-          EXPECT_FALSE(t1) << name;
-        } else if (onA == Change::renameTag || onB == Change::renameTag) {
-          EXPECT_TRUE(t1 == (onA == Change::renameTag ? "océan A" : "océan B") || (onA == onB && t1 == "océan B")) << name;
-        } else {
-          EXPECT_EQ(t1, "mer") << name;
-        }
-        const store::Entry& e1 = entryOf(onBoth, "e1");
-        EXPECT_EQ(e1.folderId.has_value(), !madeOn(Change::deleteFolder)) << name;
-        EXPECT_EQ(e1.tags.size(), madeOn(Change::untag) || madeOn(Change::deleteTag) ? 0u : 1u) << name;
-        EXPECT_EQ(entryOf(onBoth, "e3").tags.size(), madeOn(Change::tag) && !madeOn(Change::deleteTag) ? 1u : 0u) << name;
-        std::set<std::string> added;
-        for (const auto& photo : {photoA, photoB}) {
-          if (photo) added.insert(*photo);
-        }
-        const auto& e2Photos = entryOf(onBoth, "e2").photoIds;
-        EXPECT_EQ(std::set<std::string>(e2Photos.begin(), e2Photos.end()), added) << name;
-        EXPECT_EQ(entryOf(onBoth, "e4").photoIds.empty(), madeOn(Change::removePhoto)) << name;
-        EXPECT_EQ(admin().getBlob("/photos/" + library.photo + ".webp").has_value(), !madeOn(Change::removePhoto)) << name;
-        std::set<std::string> soleil;
-        for (const store::Tag& tag : onBoth.records.tags) {
-          if (foldedName(tag.name) == "soleil") soleil.insert(tag.id);
-        }
-        EXPECT_EQ(soleil.size(), madeOn(Change::sameNameTag) ? 1u : 0u) << name;
-        for (const auto& [change, id] : {std::pair{onA, "e5A"}, std::pair{onB, "e5B"}}) {
-          if (change == Change::sameNameTag && !soleil.empty()) {
-            EXPECT_EQ(entryOf(onBoth, id).tags, std::vector<std::string>{*soleil.begin()}) << name;
-          }
-        }
-        if (HasFailure()) return;  // the first case that fails is enough to read
+TEST_P(ConcurrentChangesTest, EndTheSameOnBothWithNothingLost) {
+  const Change onA = std::get<1>(GetParam());
+  for (const Change onB : kChanges) {
+    if (onA == Change::none && onB == Change::none) continue;
+    for (const bool aFirst : {true, false}) {
+      // Order matters only between two different changes.
+      if (!aFirst && (onA == onB || onA == Change::none || onB == Change::none)) continue;
+      const std::string name = std::string("A ") + kChangeNames[static_cast<int>(onA)] + ", B " +
+                               kChangeNames[static_cast<int>(onB)] + (aFirst ? ", A first" : ", B first");
+      RequestOptions removal;
+      removal.expectStatus = {200, 204, 404};
+      admin().request("DELETE", "/", removal);
+      Device a(baseUrl(), kAlice);
+      Device b(baseUrl(), kAlice);
+      const Library library = startTogether(a, b);
+      const std::optional<std::string> photoA = make(onA, a, "A", library);
+      const std::optional<std::string> photoB = make(onB, b, "B", library);
+      const store::ExportData changedA = a.journal().exportAll();
+      const store::ExportData changedB = b.journal().exportAll();
+      Device& first = aFirst ? a : b;
+      Device& second = aFirst ? b : a;
+      for (int round = 0; round < 3 && (round == 0 || !(held(a) == held(b))); ++round) {
+        expectSuccess(first);
+        expectSuccess(second);
       }
+      const Held onBoth = held(a);
+      ASSERT_TRUE(onBoth == held(b)) << name;
+      expectWhole(onBoth, name);
+      expectWhole(held(b), name);
+
+      const std::set<Change> made{onA, onB};
+      const auto madeOn = [&](Change change) { return made.count(change) > 0; };
+      const auto& folders = onBoth.records.folders;
+      if (madeOn(Change::deleteFolder)) {
+        EXPECT_TRUE(folders.empty()) << name;
+      } else {
+        ASSERT_EQ(folders.size(), 1u) << name;
+        std::vector<store::Folder> candidates;
+        for (const auto& [change, changed] : {std::pair{onA, &changedA}, std::pair{onB, &changedB}}) {
+          if (change == Change::renameFolder || change == Change::recolourFolder) candidates.push_back(changed->folders.at(0));
+        }
+        if (candidates.empty()) candidates.push_back(changedA.folders.at(0));
+        EXPECT_NE(std::find(candidates.begin(), candidates.end(), folders[0]), candidates.end()) << name << ": " << folders[0].name;
+      }
+      const auto tagNamed = [&](const std::string& id) -> std::optional<std::string> {
+        for (const store::Tag& tag : onBoth.records.tags) {
+          if (tag.id == id) return tag.name;
+        }
+        return std::nullopt;
+      };
+      const std::optional<std::string> t1 = tagNamed("t1");
+      if (madeOn(Change::deleteTag)) {
+        EXPECT_FALSE(t1) << name;
+      } else if (onA == Change::renameTag || onB == Change::renameTag) {
+        EXPECT_TRUE(t1 == (onA == Change::renameTag ? "océan A" : "océan B") || (onA == onB && t1 == "océan B")) << name;
+      } else {
+        EXPECT_EQ(t1, "mer") << name;
+      }
+      const store::Entry& e1 = entryOf(onBoth, "e1");
+      EXPECT_EQ(e1.folderId.has_value(), !madeOn(Change::deleteFolder)) << name;
+      EXPECT_EQ(e1.tags.size(), madeOn(Change::untag) || madeOn(Change::deleteTag) ? 0u : 1u) << name;
+      EXPECT_EQ(entryOf(onBoth, "e3").tags.size(), madeOn(Change::tag) && !madeOn(Change::deleteTag) ? 1u : 0u) << name;
+      std::set<std::string> added;
+      for (const auto& photo : {photoA, photoB}) {
+        if (photo) added.insert(*photo);
+      }
+      const auto& e2Photos = entryOf(onBoth, "e2").photoIds;
+      EXPECT_EQ(std::set<std::string>(e2Photos.begin(), e2Photos.end()), added) << name;
+      EXPECT_EQ(entryOf(onBoth, "e4").photoIds.empty(), madeOn(Change::removePhoto)) << name;
+      EXPECT_EQ(admin().getBlob("/photos/" + library.photo + ".webp").has_value(), !madeOn(Change::removePhoto)) << name;
+      std::set<std::string> soleil;
+      for (const store::Tag& tag : onBoth.records.tags) {
+        if (foldedName(tag.name) == "soleil") soleil.insert(tag.id);
+      }
+      EXPECT_EQ(soleil.size(), madeOn(Change::sameNameTag) ? 1u : 0u) << name;
+      for (const auto& [change, id] : {std::pair{onA, "e5A"}, std::pair{onB, "e5B"}}) {
+        if (change == Change::sameNameTag && !soleil.empty()) {
+          EXPECT_EQ(entryOf(onBoth, id).tags, std::vector<std::string>{*soleil.begin()}) << name;
+        }
+      }
+      if (HasFailure()) return;  // the first case that fails is enough to read
     }
   }
 }
@@ -536,9 +546,15 @@ TEST_P(TwoDevicesTest, ARunWithNothingToDoNeitherReadsNorWritesTheLibrary) {
   EXPECT_EQ(libraryVersion(), version);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, TwoDevicesTest,
-                         ::testing::Values(test_support::WebDavServerKind::apache, test_support::WebDavServerKind::sabredav),
-                         serverName);
+const auto kServers = ::testing::Values(test_support::WebDavServerKind::apache, test_support::WebDavServerKind::sabredav);
+
+INSTANTIATE_TEST_SUITE_P(Servers, TwoDevicesTest, kServers, serverName);
+
+INSTANTIATE_TEST_SUITE_P(Servers, ConcurrentChangesTest, ::testing::Combine(kServers, ::testing::ValuesIn(kChanges)),
+                         [](const ::testing::TestParamInfo<ConcurrentChangesTest::ParamType>& info) {
+                           return std::string(test_support::nameOf(std::get<0>(info.param))) + "_" +
+                                  kChangeNames[static_cast<int>(std::get<1>(info.param))];
+                         });
 
 }  // namespace
 }  // namespace brivane::sync

@@ -121,13 +121,15 @@ describe('weather and place of a new entry', () => {
     expect(await positionQueries()).toBe(1);
 
     await choose({ autoWeather: false, autoLocation: false });
-    const requestsBefore = (await substitute.requests()).length;
+    // The first entry's condition icon may still be on its way: only lookups count.
+    const lookups = async () => (await substitute.requests()).filter((path) => !path.startsWith('/img/')).length;
+    const requestsBefore = await lookups();
     await newEntryButton(page).click();
     await expect.poll(async () => (await storedEntries(server)).length, { timeout: 15_000 }).toBe(2);
     const bare = (await storedEntries(server)).find((entry) => entry.id !== withWeather.id)!;
     expect(bare.weather).toBeUndefined();
     expect(bare.location).toBeUndefined();
-    expect((await substitute.requests()).length).toBe(requestsBefore);
+    expect(await lookups()).toBe(requestsBefore);
     expect(await positionQueries()).toBe(1);
     expect(consoleErrors).toEqual([]);
   });

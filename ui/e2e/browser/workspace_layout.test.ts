@@ -56,7 +56,7 @@ describe('layout, drawer and calendar', () => {
     await newEntryButton(page).waitFor();
     await page.mouse.click(480, 400);
     await expect.poll(() => newEntryButton(page).isVisible()).toBe(false);
-    expect(await page.evaluate(() => getComputedStyle(document.body).overflow)).toBe('visible');
+    await expect.poll(() => page.evaluate(() => getComputedStyle(document.body).overflow)).toBe('visible');
   });
 
   test.each([

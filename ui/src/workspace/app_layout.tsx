@@ -1,5 +1,5 @@
 import type { ComponentChildren } from 'preact';
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useState } from 'preact/hooks';
 import { CrossIcon, MenuIcon } from './icons';
 import { useMediaQuery, wideWindowQuery } from './use_media_query';
 import './app_layout.css';
@@ -17,7 +17,8 @@ export function AppLayout({ sidebar, content }: { sidebar: ComponentChildren; co
     if (wide) setDrawerOpen(false);
   }, [wide]);
 
-  useEffect(() => {
+  // With the drawer's own render, so that the page never scrolls under it nor stays locked after it.
+  useLayoutEffect(() => {
     if (!drawerShown) return;
     const body = document.body.style;
     const before = body.overflow;
