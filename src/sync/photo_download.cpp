@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sync/file_fault.hpp"
+#include "sync/transfers.hpp"
 #include "workspace/convert_image.hpp"
 #include "workspace/new_photo.hpp"
 
@@ -25,16 +26,26 @@ bool stillNamed(store::JournalDatabase& journal, const std::string& entryId, con
 PhotoDownloads downloadPhotos(store::JournalDatabase& journal, const WebDavClient& client,
                               const std::map<std::string, std::string>& wanted, store::TimeMs now) {
   PhotoDownloads result;
+  std::vector<std::pair<std::string, std::string>> fetching;  // photo id, entry id
   for (const auto& [photoId, entryId] : wanted) {
     if (journal.getPhoto(photoId, false) || !stillNamed(journal, entryId, photoId)) continue;
     if (!isPlainName(photoId)) {
       result.unreadableFiles.push_back("entries/" + entryId + ".json : identifiant de photo invalide « " + photoId + " »");
       continue;
     }
+    fetching.emplace_back(photoId, entryId);
+  }
+  // The files come side by side; each is converted and stored here while the next ones come.
+  std::vector<Transfers<std::optional<std::string>>::Job> jobs;
+  for (const auto& [photoId, entryId] : fetching) {
+    jobs.push_back([path = "/photos/" + photoId + ".webp"](const WebDavClient& c) { return c.getBlob(path); });
+  }
+  Transfers<std::optional<std::string>> transfers(client, std::move(jobs));
+  for (const auto& [photoId, entryId] : fetching) {
     const std::string path = "photos/" + photoId + ".webp";
     std::optional<std::string> bytes;
     try {
-      bytes = client.getBlob("/" + path);
+      bytes = transfers.next();
     } catch (const WebDAVError& error) {
       if (endsTheRun(error)) throw;
       result.refusedFiles.push_back(fileFault(path, refusalReason(error)));

@@ -24,6 +24,7 @@
 #include "sync/sync_photos.hpp"
 #include "sync/sync_metadata.hpp"
 #include "sync/sync_plan.hpp"
+#include "sync/transfers.hpp"
 
 namespace brivane::sync {
 namespace {
@@ -69,6 +70,13 @@ bool hasFolder(const std::vector<RemoteItem>& items, const std::string& name) {
 bool isStrong(const std::string& version) {
   return !version.empty() && !isWeak(version) && version.rfind("date:", 0) != 0;
 }
+
+// What an entry's PUT came to.
+struct Sent {
+  bool written = false;  // false: not attempted, or refused by its condition (412)
+  std::string etag;      // the new file's, when the server gave one
+  std::int64_t size = 0;
+};
 
 // A file the run could not take in; the others go on.
 struct UnreadableFile : std::runtime_error {
@@ -224,39 +232,46 @@ class Run {
     }
     if (withdrawing.size() != withdrawnBefore) journal_.setSyncValue(kWithdrawingValue, Json(withdrawing).dump());
     ledger_.markSending(sending);
+    std::vector<Transfers<Sent>::Job> jobs;
+    for (const Entry& entry : local_.entries) {
+      const EntryStep* step = stepOf(entry.id);
+      if (step != nullptr && sends(*step)) jobs.push_back(sendingJob(entry, *step));
+    }
+    Transfers<Sent> transfers(client_, std::move(jobs));
     const auto total = local_.entries.size();
     for (std::size_t k = 1; k <= total; ++k) {
       const Entry& entry = local_.entries[k - 1];
-      if (const EntryStep* step = stepOf(entry.id)) sendEntry(entry, *step);
+      const EntryStep* step = stepOf(entry.id);
+      if (step != nullptr && sends(*step)) {
+        onOneFile("entries/" + entry.id + ".json", [&] { takeSent(entry, *step, transfers.next()); });
+      }
       const int progress = 20 + static_cast<int>(roundHalfUp(static_cast<double>(k) / static_cast<double>(total) * 40));
       hooks_.show("Upload des entrées (" + std::to_string(k) + "/" + std::to_string(total) + ")…", progress);
     }
     ledger_.finishSending();
   }
 
-  void sendEntry(const Entry& entry, const EntryStep& step) {
-    const std::string path = "entries/" + entry.id + ".json";
-    onOneFile(path, [&] {
-      switch (step.action) {
-        case EntryAction::create:
-          if (!upload(entry, kCreating)) resolveBothChanged(entry, {});  // a file came meanwhile
-          break;
-        case EntryAction::replace:
-          // Written over the version listed when it is a strong ETag; else read again first
-          // (unless the server writes whatever the conditions).
-          if (outcome_.serverIgnoresConditions && !isStrong(step.version)) {
-            upload(entry, {});
-          } else if (!isStrong(step.version) || !upload(entry, replacing(step.version))) {
-            resolveBothChanged(entry, step.version);
-          }
-          break;
-        case EntryAction::resolve:
-          resolveBothChanged(entry, step.version);
-          break;
-        default:
-          break;
-      }
-    });
+  // An entry's PUT as it may go side by side with others: a new file, or written over the version
+  // listed when it is a strong ETag (or whatever the version, on a server that ignores conditions).
+  // An entry to read first, or in conflict, is left to its turn in the run (not attempted).
+  Transfers<Sent>::Job sendingJob(const Entry& entry, const EntryStep& step) const {
+    const bool blind = outcome_.serverIgnoresConditions && !isStrong(step.version);
+    if (step.action == EntryAction::create) return [&entry](const WebDavClient& c) { return put(c, entry, kCreating); };
+    if (step.action == EntryAction::replace && (blind || isStrong(step.version))) {
+      const Headers conditions = blind ? Headers{} : replacing(step.version);
+      return [&entry, conditions](const WebDavClient& c) { return put(c, entry, conditions); };
+    }
+    return [](const WebDavClient&) { return Sent{}; };
+  }
+
+  // On the run's thread: the exchange recorded, or the server's file read and the two versions
+  // resolved when the PUT was not attempted or found another file than the one it named (412).
+  void takeSent(const Entry& entry, const EntryStep& step, const Sent& sent) {
+    if (sent.written) {
+      recordSent(entry, sent);
+    } else {
+      resolveBothChanged(entry, step.action == EntryAction::create ? std::string() : step.version);
+    }
   }
 
   // Runs the exchange of one file; a failure that concerns that file alone is named in the outcome
@@ -277,19 +292,30 @@ class Run {
     }
   }
 
+  // PUTs the entry under its id; not written when the server's file is not the one the conditions
+  // name (412).
+  static Sent put(const WebDavClient& client, const Entry& entry, const Headers& conditions) {
+    try {
+      const Json json = store::toJson(entry);
+      const std::optional<std::string> etag = client.putJSON(entryPath(entry.id + ".json"), json, conditions);
+      return {.written = true, .etag = etag.value_or(""), .size = static_cast<std::int64_t>(writeJson(json, 2).size())};
+    } catch (const WebDAVError& error) {
+      if (!isPreconditionFailure(error)) throw;
+      return {};
+    }
+  }
+
+  void recordSent(const Entry& entry, const Sent& sent) {
+    recordExchange(entry.id, sent.etag, sent.size, entry.dateModified);
+    ++outcome_.uploadedEntries;
+  }
+
   // PUTs the entry under its id and records the exchange; false when the server's file is not the
   // one the conditions name (412).
   bool upload(const Entry& entry, const Headers& conditions) {
-    try {
-      const Json json = store::toJson(entry);
-      const std::optional<std::string> etag = client_.putJSON(entryPath(entry.id + ".json"), json, conditions);
-      recordExchange(entry.id, etag.value_or(""), static_cast<std::int64_t>(writeJson(json, 2).size()), entry.dateModified);
-      ++outcome_.uploadedEntries;
-      return true;
-    } catch (const WebDAVError& error) {
-      if (!isPreconditionFailure(error)) throw;
-      return false;
-    }
+    const Sent sent = put(client_, entry, conditions);
+    if (sent.written) recordSent(entry, sent);
+    return sent.written;
   }
 
   // Uploads over the version read; a 412 then means the file keeps changing: named, tried again
@@ -430,24 +456,31 @@ class Run {
     return entry;
   }
 
+  // The files come side by side; each is read and stored here, in the plan's order.
   void downloadEntries() {
     std::map<std::string, const Entry*> localById;
     for (const Entry& entry : local_.entries) localById[entry.id] = &entry;
-    for (const auto& [id, planned] : steps_) {
-      if (planned.action != EntryAction::download) continue;
-      const EntryStep& step = planned;  // a structured binding cannot be captured (clang)
-      const std::string fileName = id + ".json";
-      const auto local = localById.find(id);
+    std::vector<const EntryStep*> downloads;
+    std::vector<Transfers<std::optional<HttpResponse>>::Job> jobs;
+    for (const auto& [id, step] : steps_) {
+      if (step.action != EntryAction::download) continue;
+      downloads.push_back(&step);
+      jobs.push_back([path = entryPath(id + ".json")](const WebDavClient& c) { return c.getFile(path); });
+    }
+    Transfers<std::optional<HttpResponse>> transfers(client_, std::move(jobs));
+    for (const EntryStep* step : downloads) {
+      const std::string fileName = step->id + ".json";
+      const auto local = localById.find(step->id);
       onOneFile("entries/" + fileName, [&] {
-        download(fileName, local == localById.end() ? nullptr : local->second, step);
+        download(fileName, transfers.next(), local == localById.end() ? nullptr : local->second, *step);
       });
     }
     ledger_.commit();
   }
 
-  void download(const std::string& fileName, const Entry* local, const EntryStep& step) {
+  void download(const std::string& fileName, const std::optional<HttpResponse>& file, const Entry* local,
+                const EntryStep& step) {
     const RemoteItem& item = listing_.at(fileName);
-    const std::optional<HttpResponse> file = client_.getFile(entryPath(fileName));
     if (!file) return;
     // A damaged file is named; a device with an edit of its own replaces it when it sends that edit.
     const Entry remote = entryOf(fileName, *file);
@@ -523,32 +556,48 @@ class Run {
     metadata_.deleted = std::move(merged);
   }
 
-  // Each photo not on the server yet; one the server refuses is named and sent again next run.
+  // Each photo not on the server yet, side by side; one the server refuses is named and sent
+  // again next run.
   void uploadPhotos() {
     std::unordered_set<std::string> synced(metadata_.photosSynced.begin(), metadata_.photosSynced.end());
+    std::vector<store::Photo> sending;
     for (const Entry& entry : local_.entries) {
       const EntryStep* step = stepOf(entry.id);
       if (step != nullptr && step->action == EntryAction::deleteHere) continue;
-      for (const store::Photo& photo : journal_.getPhotosByEntry(entry.id, false)) {
-        if (synced.count(photo.id)) continue;
-        const std::optional<std::string> picture = journal_.getPhotoPicture(photo.id, store::PhotoPicture::Full);
-        if (!picture) continue;  // deleted meanwhile
-        const std::string path = "photos/" + photo.id + ".webp";
-        onOneFile(path, [&] {
-          // A photo's file is only ever created: one already there under its id is the same
-          // photo, sent by a run that ended before the metadata named it.
-          try {
-            client_.putBlob("/" + path, *picture, photo.mimeType, kCreating);
-            ++outcome_.uploadedPhotos;
-          } catch (const WebDAVError& error) {
-            if (!isPreconditionFailure(error)) throw;
-          }
-          synced.insert(photo.id);
-          metadata_.photosSynced.push_back(photo.id);
-        });
+      for (store::Photo& photo : journal_.getPhotosByEntry(entry.id, false)) {
+        if (synced.insert(photo.id).second) sending.push_back(std::move(photo));
       }
     }
+    std::vector<Transfers<PhotoSent>::Job> jobs;
+    for (const store::Photo& photo : sending) {
+      jobs.push_back([this, &photo](const WebDavClient& c) { return sendPhoto(c, photo); });
+    }
+    Transfers<PhotoSent> transfers(client_, std::move(jobs));
+    for (const store::Photo& photo : sending) {
+      onOneFile("photos/" + photo.id + ".webp", [&] {
+        const PhotoSent sent = transfers.next();
+        if (sent == PhotoSent::deletedMeanwhile) return;
+        if (sent == PhotoSent::sent) ++outcome_.uploadedPhotos;
+        metadata_.photosSynced.push_back(photo.id);
+      });
+    }
     for (const std::string& id : removedPhotos_) client_.deleteFile(photoPath(id));
+  }
+
+  enum class PhotoSent { sent, alreadyThere, deletedMeanwhile };
+
+  // A photo's file is only ever created: one already there under its id is the same photo, sent
+  // by a run that ended before the metadata named it.
+  PhotoSent sendPhoto(const WebDavClient& client, const store::Photo& photo) const {
+    const std::optional<std::string> picture = journal_.getPhotoPicture(photo.id, store::PhotoPicture::Full);
+    if (!picture) return PhotoSent::deletedMeanwhile;
+    try {
+      client.putBlob(photoPath(photo.id), *picture, photo.mimeType, kCreating);
+      return PhotoSent::sent;
+    } catch (const WebDAVError& error) {
+      if (!isPreconditionFailure(error)) throw;
+      return PhotoSent::alreadyThere;
+    }
   }
 
   static std::string photoPath(const std::string& id) { return "/photos/" + id + ".webp"; }

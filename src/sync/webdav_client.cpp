@@ -90,6 +90,12 @@ WebDavClient::WebDavClient(WebDavConfig config, HttpTimeLimits limits,
       rootPath_(withoutOneTrailingSlash(config_.baseUrl) + davPathFor(config_) + kFolderName),
       session_(std::make_shared<HttpSession>()) {}
 
+WebDavClient WebDavClient::withOwnConnection() const {
+  WebDavClient copy = *this;
+  copy.session_ = std::make_shared<HttpSession>();
+  return copy;
+}
+
 std::string WebDavClient::authHeader() const { return basicAuthHeader(config_.username, config_.password); }
 
 HttpResponse WebDavClient::send(const std::string& method, const std::string& url,

@@ -61,6 +61,9 @@ class WebDavClient {
                         std::optional<ServerCertificate> trustedCertificate = std::nullopt);
 
   const WebDavConfig& config() const { return config_; }
+  // The same server, account, limits and trusted certificate, on a connection of its own: for
+  // requests that run side by side.
+  WebDavClient withOwnConnection() const;
   // The absolute address of the program's folder on the server.
   const std::string& rootPath() const { return rootPath_; }
   std::string authHeader() const;

@@ -201,16 +201,15 @@ TEST_F(SyncEngineTest, AServerStoppedDuringARunLosesAndDuplicatesNothing) {
   Device device(baseUrl(), kAlice);
   for (const char* id : {"a1", "b2", "c3", "d4"}) device.write(id, std::string("Titre ") + id, "Texte");
   ProgressProbe stopping([&](int progress) {
-    if (progress == 40) server().stopServing();  // after two of the four uploads
+    if (progress == 40) server().stopServing();  // after two of the four uploads were taken
   });
   const SyncState failed = device.sync(&stopping);
   server().startServing();
+  // The uploads go side by side: how many reached the server before it stopped varies.
   EXPECT_EQ(failed.status, "error");
-  EXPECT_EQ(failed.details, "Upload des entrées (2/4)…");
 
   const SyncState state = device.sync();
   EXPECT_EQ(state.status, "success") << state.error.value_or("");
-  EXPECT_EQ(state.details, "Synchronisé — 2 entrée(s) uploadée(s), 0 photo(s)");
   EXPECT_EQ(device.journal().getEntries().size(), 4u);
   EXPECT_EQ(admin().list("/entries").size(), 4u);
   EXPECT_EQ(device.sync().details, "Synchronisé — 0 entrée(s) uploadée(s), 0 photo(s)");
