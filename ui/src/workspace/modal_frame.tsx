@@ -1,12 +1,25 @@
 import type { ComponentChildren } from 'preact';
+import { useDialogKeyboard } from './dialog_keyboard';
 import { CrossIcon } from './icons';
 import './modal_frame.css';
 
 /**
- * The dim overlay and centred panel of the export, sync and About dialogs. Only a click on the
- * overlay itself closes it; no key does.
+ * The dim overlay and centred panel of the dialogs. A click on the overlay itself closes it; the
+ * focus moves into it and stays there until it closes, then goes back to the control that opened
+ * it. No key closes it unless the dialog gives `onEscape`.
  */
-export function ModalFrame({ onClose, label, children }: { onClose: () => void; label?: string; children?: ComponentChildren }) {
+export function ModalFrame({
+  onClose,
+  onEscape,
+  label,
+  children,
+}: {
+  onClose: () => void;
+  onEscape?: () => void;
+  label?: string;
+  children?: ComponentChildren;
+}) {
+  const panel = useDialogKeyboard(onEscape);
   return (
     <div
       class="modal-frame"
@@ -14,7 +27,7 @@ export function ModalFrame({ onClose, label, children }: { onClose: () => void; 
         if (event.target === event.currentTarget) onClose();
       }}
     >
-      <div class="modal-frame__panel" role="dialog" aria-modal="true" aria-label={label}>
+      <div class="modal-frame__panel" role="dialog" aria-modal="true" aria-label={label} ref={panel}>
         {children}
       </div>
     </div>

@@ -2,7 +2,6 @@ import { useEffect, useId, useState } from 'preact/hooks';
 import { useI18n } from '../i18n/i18n_provider';
 import { useStorage } from '../store/StorageProvider';
 import type { Settings, SettingsChanges, Theme } from '../store/types';
-import { useDialogKeyboard } from './dialog_keyboard';
 import { ModalFrame, ModalTitleBar } from './modal_frame';
 import './settings_dialog.css';
 
@@ -90,7 +89,6 @@ export function SettingsDialog({ theme, onTheme, onClose, onExport, onSync }: Se
   const { t } = useI18n();
   const storage = useStorage();
   const [settings, setSettings] = useState<Settings | undefined>(undefined);
-  const panel = useDialogKeyboard(onClose);
 
   const reload = () => storage.getSettings().then(setSettings, () => {});
   useEffect(() => void reload(), [storage]);
@@ -108,40 +106,38 @@ export function SettingsDialog({ theme, onTheme, onClose, onExport, onSync }: Se
   ];
 
   return (
-    <ModalFrame onClose={onClose} label={t('settings.title')}>
-      <div ref={panel}>
-        <ModalTitleBar title={t('settings.title')} onClose={onClose} />
-        <div class="settings-dialog__body">
-          <Choice
-            legend={t('settings.theme')}
-            name="theme"
-            options={themes.map(({ value, key }) => ({ value, label: t(key) }))}
-            value={theme}
-            onChange={onTheme}
-          />
-          <Choice
-            legend={t('settings.language')}
-            name="language"
-            options={languages.map(({ value, key }) => ({ value, label: t(key) }))}
-            value={settings?.language}
-            onChange={(language) => change({ language })}
-            hint={t('settings.languageHint')}
-          />
-          {settings && (
-            <div class="settings-dialog__switches">
-              {switches.map(({ field, label, hint }) => (
-                <SwitchRow key={field} label={label} hint={hint} checked={settings[field]} onChange={(on) => change({ [field]: on })} />
-              ))}
-            </div>
-          )}
-          <div class="settings-dialog__links">
-            <button type="button" class="settings-dialog__link" onClick={onExport}>
-              <span aria-hidden="true">⬇️</span> {t('settings.export')}
-            </button>
-            <button type="button" class="settings-dialog__link" onClick={onSync}>
-              <span aria-hidden="true">🔄</span> {t('settings.sync')}
-            </button>
+    <ModalFrame onClose={onClose} onEscape={onClose} label={t('settings.title')}>
+      <ModalTitleBar title={t('settings.title')} onClose={onClose} />
+      <div class="settings-dialog__body">
+        <Choice
+          legend={t('settings.theme')}
+          name="theme"
+          options={themes.map(({ value, key }) => ({ value, label: t(key) }))}
+          value={theme}
+          onChange={onTheme}
+        />
+        <Choice
+          legend={t('settings.language')}
+          name="language"
+          options={languages.map(({ value, key }) => ({ value, label: t(key) }))}
+          value={settings?.language}
+          onChange={(language) => change({ language })}
+          hint={t('settings.languageHint')}
+        />
+        {settings && (
+          <div class="settings-dialog__switches">
+            {switches.map(({ field, label, hint }) => (
+              <SwitchRow key={field} label={label} hint={hint} checked={settings[field]} onChange={(on) => change({ [field]: on })} />
+            ))}
           </div>
+        )}
+        <div class="settings-dialog__links">
+          <button type="button" class="settings-dialog__link" onClick={onExport}>
+            <span aria-hidden="true">⬇️</span> {t('settings.export')}
+          </button>
+          <button type="button" class="settings-dialog__link" onClick={onSync}>
+            <span aria-hidden="true">🔄</span> {t('settings.sync')}
+          </button>
         </div>
       </div>
     </ModalFrame>
