@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import {
   addMonths,
+  atTimeOfDay,
   daysInMonth,
   formatLocalDate,
   leadingEmptyCells,
@@ -44,6 +45,15 @@ describe('calendar arithmetic', () => {
     expect(sameLocalDay(new Date(2025, 2, 5, 23, 59), new Date(2025, 2, 6, 0, 0))).toBe(false);
     expect(sameLocalDay(new Date(2025, 2, 5), new Date(2024, 2, 5))).toBe(false);
     expect(startOfLocalDay(new Date(2025, 2, 5, 17, 42, 3, 9))).toEqual(new Date(2025, 2, 5));
+  });
+
+  test.each([
+    ['a past day', new Date(2025, 2, 5), new Date(2025, 3, 1, 17, 42, 3, 9), new Date(2025, 2, 5, 17, 42, 3, 9)],
+    ['today, picked at midnight', new Date(2025, 3, 1), new Date(2025, 3, 1, 8, 5), new Date(2025, 3, 1, 8, 5)],
+    ['the 31st from a 30-day month', new Date(2025, 0, 31), new Date(2025, 3, 30, 23, 59), new Date(2025, 0, 31, 23, 59)],
+    ['a leap day from another year', new Date(2024, 1, 29), new Date(2025, 2, 1, 6, 0), new Date(2024, 1, 29, 6, 0)],
+  ])('a new entry on %s is dated that day at the time it is written', (_, day, now, dated) => {
+    expect(atTimeOfDay(day, now)).toEqual(dated);
   });
 
   test.each([

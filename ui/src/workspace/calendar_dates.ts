@@ -33,6 +33,13 @@ export function leadingEmptyCells(monthStart: Date): number {
   return (startOfMonth(monthStart).getDay() + 6) % 7;
 }
 
+/** The day of `day` at the time of day of `now`: when a new entry written now on a picked day is dated. */
+export function atTimeOfDay(day: Date, now: Date): Date {
+  const dated = new Date(now);
+  dated.setFullYear(day.getFullYear(), day.getMonth(), day.getDate());
+  return dated;
+}
+
 export function sameLocalDay(a: Date, b: Date): boolean {
   return a.getFullYear() === b.getFullYear() && a.getMonth() === b.getMonth() && a.getDate() === b.getDate();
 }

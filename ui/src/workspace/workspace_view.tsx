@@ -12,7 +12,7 @@ import { SyncDialog } from '../sync/sync_dialog';
 import { SyncFooterStatus } from '../sync/sync_footer_status';
 import { SyncStateFollower } from '../sync/sync_state_follower';
 import { AppLayout } from './app_layout';
-import { startOfMonth } from './calendar_dates';
+import { atTimeOfDay, sameLocalDay, startOfMonth } from './calendar_dates';
 import { useEntryListModel } from './entry_list_model';
 import { EntryEditor } from './entry_editor';
 import type { FolderColor } from './folder_colors';
@@ -102,11 +102,15 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
   const [entriesUnderWay, setEntriesUnderWay] = useState(0);
 
   const newEntry = async () => {
-    const dateCreated = selectedDate.getTime();
+    // Dated on the picked day at the time it is written; only an entry of today takes the
+    // weather and the place (a day's weather is not another day's).
+    const now = new Date();
+    const dated = atTimeOfDay(selectedDate, now);
+    const dateCreated = dated.getTime();
     setEntriesUnderWay((count) => count + 1);
     try {
       // The core says which lookups the settings allow; the position is asked for only then.
-      const capture = await newEntryCapture();
+      const capture = sameLocalDay(dated, now) ? await newEntryCapture() : { weather: false, location: false };
       const [weather, location] = await Promise.all([
         capture.weather ? fetchWeather() : undefined,
         capture.location ? fetchLocation() : undefined,
