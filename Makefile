@@ -7,7 +7,7 @@
 # make install / make uninstall — the program with its desktop entry, icons and metadata under
 #   PREFIX (default /usr/local), inside DESTDIR when given
 # make deb   — the Debian package, build/brivane_<version>_<arch>.deb
-# make fuzz  — build the fuzz targets (clang, build-fuzz/) and run each for FUZZ_SECONDS (600);
+# make fuzz  — build the fuzz targets (in build-asan/) and run each for FUZZ_SECONDS (600);
 #              make test runs them for FUZZ_TEST_SECONDS (30) each
 # make fuzz-seeds — write the fuzz targets' seed corpora again, into fuzz/corpus/
 # make screenshots — draw the pictures of docs/ again (the browser tests that take them write them
@@ -17,10 +17,9 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 PREFIX ?= /usr/local
 ASAN_BUILD ?= build-asan
-FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test setup ui build build-asan build-fuzz fuzz fuzz-seeds dev bench clean install uninstall deb screenshots
+.PHONY: run test setup ui build build-asan fuzz fuzz-seeds dev bench clean install uninstall deb screenshots
 
 setup:
 	scripts/setup.sh
@@ -34,21 +33,18 @@ build: ui
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVANE_SANITIZE=OFF -DBRIVANE_TESTS=OFF >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
+# The C++ tests and the fuzz targets: one clang build under AddressSanitizer and UBSan, its
+# libraries instrumented for the fuzzers' coverage.
 build-asan: ui
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBRIVANE_SANITIZE=ON -DBRIVANE_DESKTOP=OFF >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DBRIVANE_SANITIZE=ON -DBRIVANE_FUZZ=ON -DBRIVANE_DESKTOP=OFF >/dev/null
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
-# No interface, window or tests: only the fuzz targets and the core libraries they link.
-build-fuzz: setup
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-	  -DBRIVANE_FUZZ=ON -DBRIVANE_TESTS=OFF -DBRIVANE_DESKTOP=OFF >/dev/null
-	cmake --build $(FUZZ_BUILD) --target fuzzers -j$(JOBS)
+fuzz: build-asan
+	fuzz/run_fuzzers.py --build $(ASAN_BUILD) --seconds $(FUZZ_SECONDS) --junit $(ASAN_BUILD)/fuzz-results.xml
 
-fuzz: build-fuzz
-	fuzz/run_fuzzers.py --build $(FUZZ_BUILD) --seconds $(FUZZ_SECONDS) --junit $(FUZZ_BUILD)/fuzz-results.xml
-
-fuzz-seeds: build-fuzz
-	$(FUZZ_BUILD)/fuzz/write_seeds fuzz/corpus
+fuzz-seeds: build-asan
+	$(ASAN_BUILD)/fuzz/write_seeds fuzz/corpus
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -62,7 +58,7 @@ deb: build
 run: build
 	$(BUILD)/brivane
 
-test: build build-asan build-fuzz
+test: build build-asan
 	scripts/run-tests.sh
 
 SCREENSHOT_TESTS = e2e/browser/workspace_screenshots.test.ts e2e/browser/sync_dialog_screenshots.test.ts
@@ -90,4 +86,4 @@ bench: ui
 	bench/run.sh build-bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench ui/dist
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench ui/dist

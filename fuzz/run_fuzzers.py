@@ -7,7 +7,7 @@ a timeout or an out-of-memory found is saved by libFuzzer under fuzz/regressions
 that it is replayed on every later run once committed, and the case fails with the file's name.
 Inputs that reach new code go to <build>/fuzz-corpus/<target>/, never into the committed seeds.
 
-    run_fuzzers.py --build build-fuzz --seconds 30 --junit build/test-results/fuzz.xml [TARGET...]
+    run_fuzzers.py --build build-asan --seconds 30 --junit build/test-results/fuzz.xml [TARGET...]
 """
 import argparse
 import concurrent.futures
@@ -132,7 +132,7 @@ def write_junit(cases, path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--build", type=Path, required=True, help="the fuzz build folder (build-fuzz)")
+    parser.add_argument("--build", type=Path, required=True, help="the build folder with the fuzz targets (build-asan)")
     parser.add_argument("--seconds", type=int, required=True, help="fuzzing time per target")
     parser.add_argument("--junit", type=Path, required=True, help="the JUnit report to write")
     parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="targets run side by side")

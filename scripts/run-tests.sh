@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test suite (they run even when an earlier one fails) and ends with one line
 # "N passed, N failed" summed over all of them. Exits non-zero when any test failed or a suite
-# could not run. Expects `make build build-asan build-fuzz` to have run (make test does).
+# could not run. Expects `make build build-asan` to have run (make test does).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 results="$root/build/test-results"
@@ -30,7 +30,7 @@ suite "C++ (ctest, AddressSanitizer + UBSan)" \
 # Each fuzz target replays its saved crashes, then fuzzes for a short while (FUZZ_TEST_SECONDS).
 fuzz_seconds=${FUZZ_TEST_SECONDS:-30}
 suite "fuzz targets (libFuzzer, $fuzz_seconds s each)" \
-  "$root/fuzz/run_fuzzers.py" --build "$root/build-fuzz" --seconds "$fuzz_seconds" --junit "$results/fuzz.xml"
+  "$root/fuzz/run_fuzzers.py" --build "$root/build-asan" --seconds "$fuzz_seconds" --junit "$results/fuzz.xml"
 
 cd "$root/ui" || exit 1
 suite "interface unit tests" npx vitest run --config vitest.config.ts --reporter=default --reporter=junit --outputFile.junit="$results/ui-unit.xml"

@@ -564,8 +564,6 @@ class Run {
     for (const Entry& entry : local_.entries) {
       const EntryStep* step = stepOf(entry.id);
       if (step != nullptr && step->action == EntryAction::deleteHere) continue;
-      // The store is asked only about entries that name a photo not sent yet.
-      if (std::all_of(entry.photoIds.begin(), entry.photoIds.end(), [&](const auto& id) { return synced.count(id); })) continue;
       for (store::Photo& photo : journal_.getPhotosByEntry(entry.id, false)) {
         if (synced.insert(photo.id).second) sending.push_back(std::move(photo));
       }
