@@ -42,7 +42,7 @@ describe('entries in the workspace', () => {
     expect(consoleErrors).toEqual([]);
   });
 
-  test('a new entry on a picked day is dated that day at local midnight and placed among the others by date', async () => {
+  test('a new entry on a picked day is dated that day at the time of writing and placed among the others by date', async () => {
     await seedEntry(bed.server, { title: 'Quatre mars', dateCreated: parisNoon(4) });
     await seedEntry(bed.server, { title: 'Six mars', dateCreated: parisNoon(6) });
     const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { now });
@@ -53,7 +53,7 @@ describe('entries in the workspace', () => {
     await page.getByRole('button', { name: 'Nouvelle entrée' }).click();
     await expect.poll(async () => (await storedEntries(bed.server)).length).toBe(3);
     const created = (await storedEntries(bed.server)).find((entry) => entry.title === '')!;
-    expect(created.dateCreated).toBe(new Date('2025-03-05T00:00:00+01:00').getTime());
+    expect(created.dateCreated).toBe(new Date('2025-03-05T10:00:00+01:00').getTime());
     expect(created.weather).toBeUndefined();
     expect(created.location).toBeUndefined();
     expect(created.folderId).toBeUndefined();
@@ -89,11 +89,11 @@ describe('entries in the workspace', () => {
     await page.getByRole('button', { name: 'Nouvelle entrée' }).click();
     await expect.poll(async () => (await storedEntries(bed.server)).length).toBe(5);
     const created = (await storedEntries(bed.server)).find((entry) => entry.title === '')!;
-    expect(created.dateCreated).toBe(new Date('2025-03-04T00:00:00+01:00').getTime());
+    expect(created.dateCreated).toBe(new Date('2025-03-04T10:00:00+01:00').getTime());
     expect(consoleErrors).toEqual([]);
   });
 
-  test('entries made before any day is picked carry the moment the screen was shown; two presses make two entries', async () => {
+  test('entries made before any day is picked carry the moment they are written; two presses make two entries', async () => {
     const { page } = await openWorkspace(bed.browser, bed.server, { now });
     const newEntry = page.getByRole('button', { name: 'Nouvelle entrée' });
     await newEntry.click();
@@ -101,6 +101,19 @@ describe('entries in the workspace', () => {
     await expect.poll(async () => (await storedEntries(bed.server)).length).toBe(2);
     const dates = (await storedEntries(bed.server)).map((entry) => entry.dateCreated);
     expect(dates).toEqual([now.getTime(), now.getTime()]);
+  });
+
+  test('a new entry is written at once: the title has the keyboard, Enter goes on to the text', async () => {
+    const { page } = await openWorkspace(bed.browser, bed.server, { now });
+    await page.getByRole('button', { name: 'Nouvelle entrée' }).click();
+    const title = page.getByPlaceholder("Titre de l'entrée");
+    await expect.poll(() => title.evaluate((field) => field === document.activeElement)).toBe(true);
+    await page.keyboard.type('Bonjour le journal');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('Premier jour.');
+    await expect
+      .poll(async () => (await storedEntries(bed.server)).map(({ title, content }) => ({ title, content })), { timeout: 10_000 })
+      .toEqual([{ title: 'Bonjour le journal', content: 'Premier jour.' }]);
   });
 
   test('previous leads to newer entries and is disabled on the newest; next is disabled on the oldest', async () => {

@@ -25,6 +25,8 @@ export interface EntryEditorProps {
   onPrevious?: () => void;
   onNext?: () => void;
   onTagCreated: (tag: Tag) => void;
+  /** The title takes the keyboard focus when the entry is shown: a new entry is written at once. */
+  focusTitle?: boolean;
 }
 
 type OpenMenu = 'folder' | 'mood' | undefined;
@@ -38,13 +40,18 @@ function fitHeight(area: HTMLTextAreaElement | null) {
 
 /** The content pane: one entry, its working copy saved automatically, or the empty state. */
 export function EntryEditor(props: EntryEditorProps) {
-  const { entry, folders, tags, onSave, onDelete, onPrevious, onNext, onTagCreated } = props;
+  const { entry, folders, tags, onSave, onDelete, onPrevious, onNext, onTagCreated, focusTitle } = props;
   const { t } = useI18n();
   const working = useEntryWorkingCopy(entry, onSave);
   const { copy, change } = working;
   const [openMenu, setOpenMenu] = useState<OpenMenu>(undefined);
   const [focusMode, setFocusMode] = useState(false);
   const contentArea = useRef<HTMLTextAreaElement>(null);
+  const titleField = useRef<HTMLInputElement>(null);
+
+  useEffect(() => {
+    if (focusTitle) titleField.current?.focus();
+  }, [entry?.id, focusTitle]);
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
@@ -111,10 +118,17 @@ export function EntryEditor(props: EntryEditorProps) {
       <div class="entry-editor__scroll">
         <div class="entry-editor__column">
           <input
+            ref={titleField}
             class="entry-editor__title"
             value={copy.title}
             placeholder={t('entry.titlePlaceholder')}
             onInput={(event) => change({ title: event.currentTarget.value })}
+            onKeyDown={(event) => {
+              // The title is one line: Enter goes on to the text.
+              if (event.key !== 'Enter' || event.isComposing) return;
+              event.preventDefault();
+              contentArea.current?.focus();
+            }}
           />
           <textarea
             ref={contentArea}

@@ -100,6 +100,8 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
 
   // New entries under way (each press starts one): the button shows it is working meanwhile.
   const [entriesUnderWay, setEntriesUnderWay] = useState(0);
+  // The entry made last by the new-entry button: its title takes the focus when it is shown.
+  const [newEntryId, setNewEntryId] = useState<string | undefined>(undefined);
 
   const newEntry = async () => {
     // Dated on the picked day at the time it is written; only an entry of today takes the
@@ -117,6 +119,7 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
       ]);
       const entry = await folderList.createEntry({ dateCreated, weather, location });
       setSelectedEntryId(entry.id);
+      setNewEntryId(entry.id);
       // A new entry has no folder: show every entry, unsearched, so that it is in view.
       setSelectedFolderId(undefined);
       search.setQuery('');
@@ -223,6 +226,7 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
       onDelete={() => void deleteCurrentEntry().catch(ignoreFailure)}
       onPrevious={previous && (() => setSelectedEntryId(previous.id))}
       onNext={next && (() => setSelectedEntryId(next.id))}
+      focusTitle={currentEntry !== undefined && currentEntry.id === newEntryId}
     />
   );
 
