@@ -29,11 +29,11 @@ class Transfers {
   Transfers(const WebDavClient& client, std::vector<Job> jobs, std::size_t connections = kTransferConnections)
       : jobs_(std::move(jobs)), results_(jobs_.size()) {
     for (auto& result : results_) futures_.push_back(result.get_future());
-    const std::size_t count = std::min(connections, jobs_.size());
-    window_ = count * kTransfersAhead;
-    for (std::size_t k = 0; k < count; ++k) {
-      workers_.emplace_back([this, own = client.withOwnConnection()] { work(own); });
-    }
+    // The clients first: nothing is left running when one cannot be made.
+    std::vector<WebDavClient> clients;
+    for (std::size_t k = 0; k < std::min(connections, jobs_.size()); ++k) clients.push_back(client.withOwnConnection());
+    window_ = clients.size() * kTransfersAhead;
+    for (WebDavClient& own : clients) workers_.emplace_back([this, own = std::move(own)] { work(own); });
   }
 
   // Transfers not begun are dropped; those under way end first.
