@@ -760,6 +760,15 @@ std::vector<Photo> JournalDatabase::getPhotosByEntry(const std::string& entryId,
   });
 }
 
+std::vector<Photo> JournalDatabase::getPhotoRecords() {
+  return withConnection([&](SqliteConnection& db) {
+    Statement statement = db.prepare("SELECT " + photoColumns(false) + " FROM photos ORDER BY entryId, id");
+    std::vector<Photo> photos;
+    while (statement.step()) photos.push_back(photoFromRow(statement, false));
+    return photos;
+  });
+}
+
 std::optional<std::string> JournalDatabase::getPhotoPicture(const std::string& id, PhotoPicture picture) {
   return withConnection([&](SqliteConnection& db) -> std::optional<std::string> {
     Statement statement = db.prepare(picture == PhotoPicture::Full ? "SELECT blob FROM photos WHERE id = ?1"

@@ -77,6 +77,8 @@ class JournalDatabase {
   // withPictures false leaves blob and thumbnailBlob empty (and unread).
   std::optional<Photo> getPhoto(const std::string& id, bool withPictures = true);
   std::vector<Photo> getPhotosByEntry(const std::string& entryId, bool withPictures = true);
+  // Every photo's record without its pictures, by entry id and then id: one read for all entries.
+  std::vector<Photo> getPhotoRecords();
   std::optional<std::string> getPhotoPicture(const std::string& id, PhotoPicture picture);
   void savePhoto(const Photo& photo);
   // savePhoto, and the photo's id appended to its entry's photoIds (dateModified untouched, the

@@ -560,11 +560,14 @@ class Run {
   // again next run.
   void uploadPhotos() {
     std::unordered_set<std::string> synced(metadata_.photosSynced.begin(), metadata_.photosSynced.end());
+    std::map<std::string, std::vector<store::Photo>> byEntry;
+    for (store::Photo& photo : journal_.getPhotoRecords()) byEntry[photo.entryId].push_back(std::move(photo));
     std::vector<store::Photo> sending;
     for (const Entry& entry : local_.entries) {
       const EntryStep* step = stepOf(entry.id);
-      if (step != nullptr && step->action == EntryAction::deleteHere) continue;
-      for (store::Photo& photo : journal_.getPhotosByEntry(entry.id, false)) {
+      const auto photos = byEntry.find(entry.id);
+      if ((step != nullptr && step->action == EntryAction::deleteHere) || photos == byEntry.end()) continue;
+      for (store::Photo& photo : photos->second) {
         if (synced.insert(photo.id).second) sending.push_back(std::move(photo));
       }
     }

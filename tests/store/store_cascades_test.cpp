@@ -123,6 +123,9 @@ TEST_F(StoreCascades, PhotosRoundTripWithTheirPictures) {
   Ids byEntry;
   for (const Photo& p : db().getPhotosByEntry("e")) byEntry.push_back(p.id);
   EXPECT_EQ(byEntry, (Ids{"p1", "p2"}));
+  Ids records;
+  for (const Photo& p : db().getPhotoRecords()) records.push_back(p.entryId + "/" + p.id + (p.blob.empty() ? "" : "+"));
+  EXPECT_EQ(records, (Ids{"e/p1", "e/p2", "other/p3"}));
   const Photo recordOnly = *db().getPhoto("p1", false);
   EXPECT_TRUE(recordOnly.blob.empty());
   EXPECT_EQ(recordOnly.size, 4);
