@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "workspace/convert_image.hpp"
+#include "photos/convert_image.hpp"
 
 namespace {
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     fileBytes = bytes.size();
     const auto start = Clock::now();
     const double cpuStart = cpuMilliseconds();
-    const brivane::workspace::ConvertedImage converted = brivane::workspace::convertImage(bytes);
+    const brivane::photos::ConvertedImage converted = brivane::photos::convertImage(bytes);
     wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     cpu.push_back(cpuMilliseconds() - cpuStart);
     pictureBytes = converted.picture.size();

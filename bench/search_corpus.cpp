@@ -34,8 +34,8 @@ class Generator {
     zipf_ = std::discrete_distribution<std::size_t>(weights.begin(), weights.end());
   }
 
-  workspace::SearchRecord entry() {
-    workspace::SearchRecord record;
+  search::SearchRecord entry() {
+    search::SearchRecord record;
     record.id = uuid();
     const std::size_t titleWords = 2 + pick(5);
     for (std::size_t w = 0; w < titleWords; ++w) {
@@ -85,9 +85,9 @@ class Generator {
 
 }  // namespace
 
-std::vector<workspace::SearchRecord> makeSearchCorpus(std::size_t entries, unsigned seed) {
+std::vector<search::SearchRecord> makeSearchCorpus(std::size_t entries, unsigned seed) {
   Generator generator(seed);
-  std::vector<workspace::SearchRecord> records;
+  std::vector<search::SearchRecord> records;
   records.reserve(entries);
   for (std::size_t i = 0; i < entries; ++i) records.push_back(generator.entry());
   return records;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "workspace/search_service.hpp"
+#include "search/search_service.hpp"
 
 namespace brivane::bench {
 
-std::vector<workspace::SearchRecord> makeSearchCorpus(std::size_t entries, unsigned seed = 42);
+std::vector<search::SearchRecord> makeSearchCorpus(std::size_t entries, unsigned seed = 42);
 
 // The queries measured: what is typed letter by letter, common and rare words ("baleine" and "kayak" are far down the ranks), several terms,
 // punctuation and a query that matches nothing.

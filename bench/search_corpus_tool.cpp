@@ -12,13 +12,13 @@
 
 #include "bench_journal.hpp"
 #include "search_corpus.hpp"
-#include "workspace/search_index.hpp"
+#include "search/search_index.hpp"
 
 namespace {
 
 int writeReferenceFile(std::size_t entries, const std::string& path) {
   const auto corpus = brivane::bench::makeSearchCorpus(entries);
-  brivane::workspace::SearchIndex index;
+  brivane::search::SearchIndex index;
   nlohmann::json records = nlohmann::json::array();
   for (const auto& record : corpus) {
     index.indexEntry(record.id, record.title, record.content);

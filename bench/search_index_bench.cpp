@@ -10,13 +10,13 @@
 #include <memory>
 #include <thread>
 
-#include "workspace/search_answer.hpp"
+#include "search/search_answer.hpp"
 #include "search_corpus.hpp"
 
 namespace {
 
-using brivane::workspace::SearchIndex;
-using brivane::workspace::SearchService;
+using brivane::search::SearchIndex;
+using brivane::search::SearchService;
 
 const std::vector<std::size_t> kSizes = {10000, 100000};
 
@@ -24,7 +24,7 @@ const SearchService& builtService(std::size_t entries) {
   static std::map<std::size_t, std::unique_ptr<SearchService>> services;
   auto& service = services[entries];
   if (!service) {
-    service = std::make_unique<SearchService>([entries](const brivane::workspace::VisitEntryText& visit) {
+    service = std::make_unique<SearchService>([entries](const brivane::search::VisitEntryText& visit) {
       for (const auto& record : brivane::bench::makeSearchCorpus(entries)) visit(record.id, record.title, record.content);
     });
     service->startBuild();
@@ -62,7 +62,7 @@ void answer(benchmark::State& state, std::size_t entries, const std::string& tex
   const SearchService& service = builtService(entries);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string json = brivane::workspace::searchAnswerJson(service, text);
+    const std::string json = brivane::search::searchAnswerJson(service, text);
     bytes = json.size();
     benchmark::DoNotOptimize(json.data());
   }

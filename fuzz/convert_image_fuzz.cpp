@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "fuzz/fuzz_input.hpp"
-#include "workspace/convert_image.hpp"
+#include "photos/convert_image.hpp"
 
 namespace {
 
@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  brivane::workspace::ConvertedImage converted;
+  brivane::photos::ConvertedImage converted;
   try {
-    converted = brivane::workspace::convertImage(brivane::fuzz::inputText(data, size));
+    converted = brivane::photos::convertImage(brivane::fuzz::inputText(data, size));
   } catch (const std::runtime_error&) {
     return 0;
   }

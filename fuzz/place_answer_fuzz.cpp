@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "common/json_text.hpp"
-#include "context/place_lookup.hpp"
+#include "weather/place_lookup.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "store/record_json.hpp"
 
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace brivane;
   store::PlaceInfo place{.city = "Position inconnue", .country = "", .lat = 48.8566, .lon = 2.3522};
   try {
-    context::readPlaceAnswer(std::string(fuzz::inputText(data, size)), place);
+    weather::readPlaceAnswer(std::string(fuzz::inputText(data, size)), place);
   } catch (const std::exception&) {
     return 0;  // the lookup reports its message and the entry is made without a place
   }

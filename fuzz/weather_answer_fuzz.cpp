@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "common/json_text.hpp"
-#include "context/weather_lookup.hpp"
+#include "weather/weather_lookup.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "store/record_json.hpp"
 
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace brivane;
   store::WeatherSnapshot snapshot;
   try {
-    snapshot = context::readWeatherAnswer(std::string(fuzz::inputText(data, size)), 1'765'800'000'000);
+    snapshot = weather::readWeatherAnswer(std::string(fuzz::inputText(data, size)), 1'765'800'000'000);
   } catch (const std::exception&) {
     return 0;  // the lookup reports its message and the entry is made without weather
   }

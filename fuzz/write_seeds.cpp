@@ -28,7 +28,7 @@
 #include "export/export_document.hpp"
 #include "export/zip_writer.hpp"
 #include "store/record_json.hpp"
-#include "workspace/convert_image.hpp"
+#include "photos/convert_image.hpp"
 
 namespace {
 
@@ -270,7 +270,7 @@ std::string writeImageSeeds(const SeedFolder& seeds) {
     return vips_jpegsave_buffer(sideways.get(), buffer, length, "Q", 60, nullptr);
   });
   seeds.write("sideways.jpg", jpeg);
-  const workspace::ConvertedImage converted = workspace::convertImage(jpeg);
+  const photos::ConvertedImage converted = photos::convertImage(jpeg);
   seeds.write("converted.webp", converted.picture);
   return converted.thumbnail;
 }

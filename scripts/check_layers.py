@@ -12,8 +12,8 @@ from pathlib import Path
 # Lowest first. A folder may include its own headers and those of any lower layer.
 LAYERS = [
     ["common"],
-    ["store", "assets"],
-    ["workspace", "context", "export"],
+    ["http", "store", "assets"],
+    ["search", "photos", "weather", "export"],
     ["import", "sync"],
     ["api"],
     ["host"],

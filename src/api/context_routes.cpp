@@ -24,7 +24,7 @@ std::optional<double> coordinate(const Request& request, const std::string& name
 }
 
 // Both coordinates, or none when neither is given.
-std::optional<context::Position> position(const Request& request) {
+std::optional<weather::Position> position(const Request& request) {
   const auto lat = coordinate(request, "lat");
   const auto lon = coordinate(request, "lon");
   if (lat.has_value() != lon.has_value()) throw BadRequest("\"lat\" and \"lon\" go together");
@@ -32,7 +32,7 @@ std::optional<context::Position> position(const Request& request) {
   if (!store::isPosition(*lat, *lon)) {
     throw BadRequest("\"lat\" and \"lon\" are no position (latitude -90 to 90, longitude -180 to 180)");
   }
-  return context::Position{*lat, *lon};
+  return weather::Position{*lat, *lon};
 }
 
 ordered_json errorJson(const std::optional<std::string>& error) { return error ? ordered_json(*error) : ordered_json(nullptr); }
@@ -47,7 +47,7 @@ ordered_json nothingTaken(const char* field) { return {{field, nullptr}, {"error
 }  // namespace
 
 void registerContextRoutes(Router& router, Services& services) {
-  context::ContextService& lookups = services.context;
+  weather::ContextService& lookups = services.context;
   store::JournalDatabase& journal = services.journal;
   // What a new entry takes in, as the person chose in the settings: the page asks for the device
   // position only when one of them is on.
@@ -60,12 +60,12 @@ void registerContextRoutes(Router& router, Services& services) {
     if (!journal.getSettings().autoWeather) return Response::json(nothingTaken("weather"));
     const auto at = position(request);
     if (!at) throw BadRequest("\"lat\" and \"lon\" are required");
-    const context::WeatherOutcome outcome = lookups.fetchWeather(at->lat, at->lon);
+    const weather::WeatherOutcome outcome = lookups.fetchWeather(at->lat, at->lon);
     return Response::json({{"weather", recordJson(outcome.weather)}, {"error", errorJson(outcome.error)}});
   });
   router.add("GET", "/api/context/location", [&lookups, &journal](const Request& request, const PathParams&) {
     if (!journal.getSettings().autoLocation) return Response::json(nothingTaken("location"));
-    const context::PlaceOutcome outcome = lookups.fetchLocation(position(request), request.queryParam("positionError"));
+    const weather::PlaceOutcome outcome = lookups.fetchLocation(position(request), request.queryParam("positionError"));
     return Response::json({{"location", recordJson(outcome.location)}, {"error", errorJson(outcome.error)}});
   });
   router.add("GET", "/api/context/weather-icons/:file", [&lookups](const Request&, const PathParams& params) {

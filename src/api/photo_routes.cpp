@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "store/record_json.hpp"
-#include "workspace/convert_image.hpp"
-#include "workspace/new_photo.hpp"
+#include "photos/convert_image.hpp"
+#include "photos/new_photo.hpp"
 
 namespace brivane::api {
 namespace {
@@ -27,9 +27,9 @@ void requirePictureType(const Request& request) {
   }
 }
 
-workspace::ConvertedImage convert(const Request& request) {
+photos::ConvertedImage convert(const Request& request) {
   try {
-    return workspace::convertImage(request.body);
+    return photos::convertImage(request.body);
   } catch (const std::runtime_error& refused) {
     throw BadRequest(refused.what(), 422);
   }
@@ -44,7 +44,7 @@ void registerPhotoRoutes(Router& router, Services& services) {
   router.add("POST", "/api/store/entries/:id/photos", [&journal](const Request& request, const PathParams& params) {
     const std::string name = fileName(request);
     requirePictureType(request);
-    store::Photo photo = workspace::newPhoto(params.at("id"), name, convert(request), now());
+    store::Photo photo = photos::newPhoto(params.at("id"), name, convert(request), now());
     if (!journal.addPhoto(photo)) throw BadRequest("Cette entrée n’existe plus : la photo n’a pas été ajoutée.", 404);
     return Response::json(store::toJson(photo), 201);
   });

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "workspace/search_answer.hpp"
+#include "search/search_answer.hpp"
 
 namespace brivane::api {
 namespace {
 
-using workspace::SearchService;
+using search::SearchService;
 
 // The first position asked for: a whole number, 0 when not given.
 std::size_t positionParam(const Request& request) {
@@ -25,15 +25,15 @@ void registerSearchRoutes(Router& router, Services& services) {
   // The workspace's first question starts the build.
   router.add("GET", "/api/search", [&search](const Request& request, const PathParams&) {
     search.startBuild();
-    return Response::bytes(workspace::searchAnswerJson(search, request.queryParam("q").value_or("")),
+    return Response::bytes(search::searchAnswerJson(search, request.queryParam("q").value_or("")),
                            "application/json; charset=utf-8");
   });
   router.add("GET", "/api/search/positions", [&search](const Request& request, const PathParams&) {
-    return Response::bytes(workspace::searchPositionsJson(search, positionParam(request)), "application/json; charset=utf-8");
+    return Response::bytes(search::searchPositionsJson(search, positionParam(request)), "application/json; charset=utf-8");
   });
   router.add("GET", "/api/search/state", [&search](const Request&, const PathParams&) {
     search.startBuild();
-    return Response::json({{"state", workspace::stateName(search.state())}});
+    return Response::json({{"state", search::stateName(search.state())}});
   });
 }
 

@@ -5,13 +5,13 @@
 #include <optional>
 
 #include "common/job_registry.hpp"
-#include "context/context_service.hpp"
+#include "weather/context_service.hpp"
 #include "export/download_file.hpp"
 #include "store/journal_database.hpp"
 #include "sync/automatic_sync.hpp"
 #include "sync/sync_account.hpp"
 #include "sync/sync_engine.hpp"
-#include "workspace/search_service.hpp"
+#include "search/search_service.hpp"
 
 namespace brivane::api {
 
@@ -27,10 +27,10 @@ struct DesktopHooks {
 
 struct Services {
   // weather: the weather service's deployment settings (built-in ones when not given).
-  explicit Services(std::filesystem::path dataDir, context::WeatherSettings weather = context::builtInWeatherSettings())
+  explicit Services(std::filesystem::path dataDir, weather::WeatherSettings weather = weather::builtInWeatherSettings())
       : dataDir(std::move(dataDir)),
         journal(this->dataDir / "brivane.sqlite3"),
-        search([this](const workspace::VisitEntryText& visit) { journal.forEachEntryText(visit); }),
+        search([this](const search::VisitEntryText& visit) { journal.forEachEntryText(visit); }),
         context(std::move(weather), this->dataDir) {
     // The index follows the store by itself: no writer has to remember it.
     journal.subscribe([this](const store::JournalChange& change) { followJournal(change); });
@@ -44,9 +44,9 @@ struct Services {
   store::JournalDatabase journal;
   // Built from the journal when the workspace first asks for it, then kept current by the
   // journal's change feed; goes before the journal.
-  workspace::SearchService search;
+  search::SearchService search;
   // The weather and place lookups of new entries, with their cache in the data folder.
-  context::ContextService context;
+  weather::ContextService context;
   // The one sync engine of the process: one run at a time.
   sync::SyncEngine sync{journal};
   // Where exports are saved: the user's download folder.

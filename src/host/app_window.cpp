@@ -140,7 +140,7 @@ void runAppWindow(const HostConfig& config, const WindowVariant& variant) {
   const std::filesystem::path folder = dataFolder(config);
   const auto lock = lockDataFolder(folder, kClosingWindowPatience);
   AppWindow app{};
-  api::Services services(folder, context::loadWeatherSettings(context::userWeatherSettingsFile(config.applicationId)));
+  api::Services services(folder, weather::loadWeatherSettings(weather::userWeatherSettingsFile(config.applicationId)));
   services.desktop = makeDesktopHooks(&app.window);
   const api::Router router = api::makeRouter(services);
   // Declared after the Router and the services: on the way out it waits for the requests under

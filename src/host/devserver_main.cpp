@@ -100,9 +100,9 @@ int main(int argc, char** argv) {
     std::cerr << "brivane-devserver: " << failure.what() << "\n";
     return 1;
   }
-  namespace context = brivane::context;
+  namespace weather = brivane::weather;
   brivane::api::Services services(
-      options.dataDir, context::loadWeatherSettings(context::userWeatherSettingsFile(brivane::host::kHostConfig.applicationId)));
+      options.dataDir, weather::loadWeatherSettings(weather::userWeatherSettingsFile(brivane::host::kHostConfig.applicationId)));
   const brivane::api::Router router = brivane::api::makeRouter(services);
 
   httplib::Server server;

@@ -19,8 +19,8 @@
 #include "import/markdown_entry_reader.hpp"
 #include "import/zip_archive_reader.hpp"
 #include "store/generate_id.hpp"
-#include "workspace/convert_image.hpp"
-#include "workspace/new_photo.hpp"
+#include "photos/convert_image.hpp"
+#include "photos/new_photo.hpp"
 
 namespace brivane::importing {
 namespace {
@@ -56,9 +56,9 @@ bool startsLikeZip(const std::filesystem::path& file) {
 // An archive's picture goes through the conversion of an added photo: decoded, checked against
 // the pixel cap, shrunk, stripped of its metadata, with a thumbnail made here, never taken from
 // the file. One it refuses refuses the import, which then names it.
-workspace::ConvertedImage convertArchivePicture(const std::string& picture, const std::string& fileName) {
+photos::ConvertedImage convertArchivePicture(const std::string& picture, const std::string& fileName) {
   try {
-    return workspace::convertImage(picture);
+    return photos::convertImage(picture);
   } catch (const std::runtime_error& refused) {
     throw ImportRefused("La photo « " + fileName + " » de l’archive est refusée (" + refused.what() +
                         ") : rien n’a été importé.");
@@ -101,7 +101,7 @@ void checkAndConvert(const ZipArchiveReader& zip, ArchiveImport& archive, store:
     if (store.getPhoto(photo.paired.id, false)) {
       zip.stream(photo.paired.member, kMaxPhotoBytes, [](std::string_view) {});
     } else {
-      const workspace::ConvertedImage images =
+      const photos::ConvertedImage images =
           convertArchivePicture(zip.read(photo.paired.member, kMaxPhotoBytes), photo.paired.fileName);
       photo.picture = archive.spool.keep(images.picture);
       photo.thumbnail = archive.spool.keep(images.thumbnail);
@@ -140,13 +140,13 @@ std::vector<store::PhotoImport> photoLoaders(const ZipArchiveReader& zip, const 
   for (const ArchivePhoto& photo : archive.photos) {
     loaders.push_back({photo.paired.id, [&zip, &archive, &photo, importTime] {
                          // A photo the journal lost since the archive was read is converted now.
-                         workspace::ConvertedImage images =
+                         photos::ConvertedImage images =
                              photo.converted
-                                 ? workspace::ConvertedImage{archive.spool.read(photo.picture),
+                                 ? photos::ConvertedImage{archive.spool.read(photo.picture),
                                                              archive.spool.read(photo.thumbnail)}
                                  : convertArchivePicture(zip.read(photo.paired.member, kMaxPhotoBytes),
                                                          photo.paired.fileName);
-                         return workspace::photoRecord(photo.paired.id, photo.paired.entryId, photo.filename,
+                         return photos::photoRecord(photo.paired.id, photo.paired.entryId, photo.filename,
                                                        std::move(images), photo.addedAt.value_or(importTime));
                        }});
   }

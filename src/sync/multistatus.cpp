@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "common/http_date.hpp"
+#include "http/http_date.hpp"
 #include "common/percent_decode.hpp"
 
 namespace brivane::sync {

@@ -4,8 +4,8 @@
 
 #include "sync/file_fault.hpp"
 #include "sync/transfers.hpp"
-#include "workspace/convert_image.hpp"
-#include "workspace/new_photo.hpp"
+#include "photos/convert_image.hpp"
+#include "photos/new_photo.hpp"
 
 namespace brivane::sync {
 namespace {
@@ -56,15 +56,15 @@ PhotoDownloads downloadPhotos(store::JournalDatabase& journal, const WebDavClien
       result.waiting.emplace(photoId, entryId);  // its device has not sent it yet
       continue;
     }
-    workspace::ConvertedImage images;
+    photos::ConvertedImage images;
     try {
-      images = workspace::convertImage(*bytes);
+      images = photos::convertImage(*bytes);
     } catch (const std::runtime_error& error) {
       result.unreadableFiles.push_back(fileFault(path, error.what()));
       result.waiting.emplace(photoId, entryId);
       continue;
     }
-    journal.savePhoto(workspace::photoRecord(photoId, entryId, photoId + ".webp", std::move(images), now));
+    journal.savePhoto(photos::photoRecord(photoId, entryId, photoId + ".webp", std::move(images), now));
     result.stored.push_back(photoId);
   }
   return result;

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/http_client.hpp"
+#include "http/http_client.hpp"
 #include "sync/webdav_client.hpp"
 #include "sync/webdav_error.hpp"
 

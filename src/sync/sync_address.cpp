@@ -1,6 +1,6 @@
 #include "sync/sync_address.hpp"
 
-#include "common/secret_address.hpp"
+#include "http/secret_address.hpp"
 
 namespace brivane::sync {
 

@@ -1,6 +1,6 @@
 #include "sync/sync_error_text.hpp"
 
-#include "common/http_client.hpp"
+#include "http/http_client.hpp"
 #include "sync/text_excerpt.hpp"
 #include "sync/webdav_error.hpp"
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "common/secret_address.hpp"
+#include "http/secret_address.hpp"
 
 namespace brivane::sync {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/http_date.hpp"
+#include "http/http_date.hpp"
 #include "common/json_text.hpp"
 #include "common/parse_json.hpp"
 #include "common/percent_encode.hpp"

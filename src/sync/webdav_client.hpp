@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/http_client.hpp"
+#include "http/http_client.hpp"
 #include "sync/answer_limits.hpp"
 #include "sync/multistatus.hpp"
 #include "sync/trusted_certificate.hpp"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/http_client.hpp"
+#include "http/http_client.hpp"
 #include "support/script_server.hpp"
 
 namespace brivane::test_support {

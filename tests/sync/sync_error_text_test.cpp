@@ -1,7 +1,7 @@
 // The words the dialog shows for each failure of a run or a connection test.
 #include <gtest/gtest.h>
 
-#include "common/http_client.hpp"
+#include "http/http_client.hpp"
 #include "sync/sync_error_text.hpp"
 #include "sync/webdav_error.hpp"
 

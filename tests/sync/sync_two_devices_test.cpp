@@ -13,8 +13,8 @@
 #include "sync/library_merge.hpp"
 #include "sync/server_version.hpp"
 #include "sync_fixture.hpp"
-#include "workspace/convert_image.hpp"
-#include "workspace/new_photo.hpp"
+#include "photos/convert_image.hpp"
+#include "photos/new_photo.hpp"
 
 namespace brivane::sync {
 namespace {
@@ -49,7 +49,7 @@ std::pair<int, int> sizeOf(const std::string& webp) {
 
 // A photo added to the entry as the workspace adds one; its id.
 std::string addPhoto(Device& device, const std::string& entryId, int width, int height) {
-  const store::Photo photo = workspace::newPhoto(entryId, "photo.jpg", workspace::convertImage(png(width, height)), 10);
+  const store::Photo photo = photos::newPhoto(entryId, "photo.jpg", photos::convertImage(png(width, height)), 10);
   EXPECT_TRUE(device.journal().addPhoto(photo));
   return photo.id;
 }
