@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_journal.hpp"
-#include "search_corpus.hpp"
 #include "search/search_index.hpp"
+#include "search_corpus.hpp"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "common/json_text.hpp"
-#include "weather/weather_lookup.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "store/record_json.hpp"
+#include "weather/weather_lookup.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace brivane;

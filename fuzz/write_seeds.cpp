@@ -27,8 +27,8 @@
 #include "export/export_archives.hpp"
 #include "export/export_document.hpp"
 #include "export/zip_writer.hpp"
-#include "store/record_json.hpp"
 #include "photos/convert_image.hpp"
+#include "store/record_json.hpp"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "store/record_json.hpp"
 #include "photos/convert_image.hpp"
 #include "photos/new_photo.hpp"
+#include "store/record_json.hpp"
 
 namespace brivane::api {
 namespace {

@@ -4,14 +4,15 @@
 #include <functional>
 #include <optional>
 
+#include "api/system_language.hpp"
 #include "common/job_registry.hpp"
-#include "weather/context_service.hpp"
 #include "export/download_file.hpp"
+#include "search/search_service.hpp"
 #include "store/journal_database.hpp"
 #include "sync/automatic_sync.hpp"
 #include "sync/sync_account.hpp"
 #include "sync/sync_engine.hpp"
-#include "search/search_service.hpp"
+#include "weather/context_service.hpp"
 
 namespace brivane::api {
 
@@ -29,7 +30,7 @@ struct Services {
   // weather: the weather service's deployment settings (built-in ones when not given).
   explicit Services(std::filesystem::path dataDir, weather::WeatherSettings weather = weather::builtInWeatherSettings())
       : dataDir(std::move(dataDir)),
-        journal(this->dataDir / "brivane.sqlite3"),
+        journal(this->dataDir / "brivane.sqlite3", systemSeedLanguage()),
         search([this](const search::VisitEntryText& visit) { journal.forEachEntryText(visit); }),
         context(std::move(weather), this->dataDir) {
     // The index follows the store by itself: no writer has to remember it.

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "export/archive_layout.hpp"
 #include "export/entry_markdown.hpp"
 #include "export/local_time_format.hpp"
 #include "export/title_slug.hpp"
@@ -42,7 +43,7 @@ std::string photoIdPrefix(const std::string& id) {
 }
 
 void writeMarkdownArchive(ZipWriter& zip, const store::ExportData& journal, const EntryWritten& onEntryWritten) {
-  const std::string folder = "journal-markdown/";
+  const std::string& folder = kMarkdownRoot;
   zip.addFolder(folder);
   UniqueNames names;
   for (std::size_t i = 0; i < journal.entries.size(); ++i) {
@@ -55,13 +56,10 @@ void writeMarkdownArchive(ZipWriter& zip, const store::ExportData& journal, cons
 
 void writeCompleteArchive(ZipWriter& zip, const store::ExportData& journal, const std::string& document,
                           store::JournalDatabase& store, const EntryWritten& onEntryWritten) {
-  const std::string root = "journal-complet/";
-  const std::string entriesFolder = root + "entrées/";
-  const std::string photosFolder = root + "photos/";
-  zip.addFolder(root);
-  zip.addFolder(entriesFolder);
-  zip.addFolder(photosFolder);
-  zip.addFile(root + "données.json", document);
+  zip.addFolder(kCompleteRoot);
+  zip.addFolder(kCompleteEntries);
+  zip.addFolder(kCompletePhotos);
+  zip.addFile(kCompleteDocument, document);
   UniqueNames names;
   for (std::size_t i = 0; i < journal.entries.size(); ++i) {
     const store::Entry& entry = journal.entries[i];
@@ -71,11 +69,11 @@ void writeCompleteArchive(ZipWriter& zip, const store::ExportData& journal, cons
       // A photo deleted since the list was read is no longer part of the journal: skip it.
       const auto picture = store.getPhotoPicture(photo.id, store::PhotoPicture::Full);
       if (!picture) continue;
-      photoFiles.push_back(names.claim(photosFolder, stem + "-" + photoIdPrefix(photo.id), ".webp"));
-      zip.addFile(photosFolder + photoFiles.back(), *picture);
+      photoFiles.push_back(names.claim(kCompletePhotos, stem + "-" + photoIdPrefix(photo.id), ".webp"));
+      zip.addFile(kCompletePhotos + photoFiles.back(), *picture);
     }
-    const std::string name = names.claim(entriesFolder, stem, ".md");
-    zip.addFile(entriesFolder + name, entryToMarkdown(entry, journal.folders, journal.tags, photoFiles));
+    const std::string name = names.claim(kCompleteEntries, stem, ".md");
+    zip.addFile(kCompleteEntries + name, entryToMarkdown(entry, journal.folders, journal.tags, photoFiles));
     onEntryWritten(i);
   }
 }

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "export/archive_layout.hpp"
 #include "export/export_archives.hpp"
-#include "import/complete_archive_layout.hpp"
 #include "import/derived_id.hpp"
 #include "import/import_refused.hpp"
 #include "import/import_stop.hpp"
@@ -78,14 +78,14 @@ std::vector<PairedPhoto> pairPhotosWithEntries(const std::vector<ZipArchiveReade
   for (std::size_t i = 0; i < members.size(); ++i) {
     throwIfStopped(job);
     const std::string& name = members[i].name;
-    if (isFileIn(name, kCompleteEntries, ".md")) {
+    if (exporting::isFileIn(name, exporting::kCompleteEntries, ".md")) {
       ++entryIndex;
       listed.reset();
-    } else if (isFileIn(name, kCompletePhotos, ".webp")) {
+    } else if (exporting::isFileIn(name, exporting::kCompletePhotos, ".webp")) {
       if (entryIndex >= entries.size()) throw ImportRefused(kNotOurExport);
       const store::Entry& entry = entries[entryIndex];
       if (!listed) listed.emplace(entry);
-      std::string fileName = fileNameOf(name);
+      std::string fileName = exporting::fileNameOf(name);
       const std::string_view stem = std::string_view(fileName).substr(0, fileName.size() - std::string_view(".webp").size());
       std::string id = listed->take(prefixCandidates(stem)).value_or(derivedId(entry.id + "/" + fileName));
       photos.push_back({.id = std::move(id), .entryId = entry.id, .fileName = std::move(fileName), .member = i});

@@ -7,9 +7,9 @@
 #include <set>
 
 #include "common/rounding.hpp"
+#include "export/archive_layout.hpp"
 #include "import/archive_photo_pairing.hpp"
 #include "import/archive_photo_records.hpp"
-#include "import/complete_archive_layout.hpp"
 #include "import/converted_photo_spool.hpp"
 #include "import/derived_id.hpp"
 #include "import/export_document_reader.hpp"
@@ -18,9 +18,9 @@
 #include "import/import_stop.hpp"
 #include "import/markdown_entry_reader.hpp"
 #include "import/zip_archive_reader.hpp"
-#include "store/generate_id.hpp"
 #include "photos/convert_image.hpp"
 #include "photos/new_photo.hpp"
+#include "store/generate_id.hpp"
 
 namespace brivane::importing {
 namespace {
@@ -94,7 +94,7 @@ void checkAndConvert(const ZipArchiveReader& zip, ArchiveImport& archive, store:
   const std::size_t steps = members.size() + archive.photos.size();
   std::size_t done = 0;
   for (std::size_t i = 0; i < members.size(); ++i) {
-    if (isFileIn(members[i].name, kCompleteEntries, ".md")) zip.stream(i, kMaxMarkdownBytes, [](std::string_view) {});
+    if (exporting::isFileIn(members[i].name, exporting::kCompleteEntries, ".md")) zip.stream(i, kMaxMarkdownBytes, [](std::string_view) {});
     setShare(job, 0, kImportReadShare, ++done, steps);
   }
   for (ArchivePhoto& photo : archive.photos) {
@@ -113,7 +113,7 @@ void checkAndConvert(const ZipArchiveReader& zip, ArchiveImport& archive, store:
 
 void readCompleteArchive(const ZipArchiveReader& zip, ArchiveImport& archive, store::JournalDatabase& store,
                          JobContext& job) {
-  const std::string document = zip.read(static_cast<std::size_t>(zip.find(kCompleteDocument)), kMaxDocumentBytes);
+  const std::string document = zip.read(static_cast<std::size_t>(zip.find(exporting::kCompleteDocument)), kMaxDocumentBytes);
   archive.records = readExportDocument(document);
   const std::map<std::string, store::Photo> records = readArchivePhotoRecords(document);
   for (PairedPhoto& paired : pairPhotosWithEntries(zip.members(), archive.records.entries, job)) {
@@ -208,9 +208,9 @@ store::ExportData readMarkdownArchive(const ZipArchiveReader& zip, store::Journa
   const auto& members = zip.members();
   for (std::size_t i = 0; i < members.size(); ++i) {
     setShare(job, 0, kImportReadShare, i, members.size());
-    if (!isFileIn(members[i].name, kMarkdownRoot, ".md")) continue;
+    if (!exporting::isFileIn(members[i].name, exporting::kMarkdownRoot, ".md")) continue;
     const std::string document = zip.read(i, kMaxMarkdownBytes);
-    const std::string fileName = fileNameOf(members[i].name);
+    const std::string fileName = exporting::fileNameOf(members[i].name);
     if (!g_utf8_validate(document.data(), static_cast<gssize>(document.size()), nullptr)) {
       throw ImportRefused("Le fichier « " + fileName + " » de l’archive n’est pas un texte UTF-8 valide.");
     }
@@ -224,12 +224,12 @@ store::ExportData readMarkdownArchive(const ZipArchiveReader& zip, store::Journa
 store::ImportResult importArchive(const std::filesystem::path& file, store::JournalDatabase& store, JobContext& job,
                                   const Clock& now, const store::ImportProgress& progress) {
   const ZipArchiveReader zip(file);
-  if (zip.find(kCompleteDocument) >= 0) {
+  if (zip.find(exporting::kCompleteDocument) >= 0) {
     ArchiveImport archive;
     readCompleteArchive(zip, archive, store, job);
     return store.importJournal(archive.records, photoLoaders(zip, archive, now()), progress);
   }
-  if (zip.find(kMarkdownRoot) >= 0) {
+  if (zip.find(exporting::kMarkdownRoot) >= 0) {
     return store.importJournal(readMarkdownArchive(zip, store, job, now), {}, progress);
   }
   throw ImportRefused(kNotOurExport);

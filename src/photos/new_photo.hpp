@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "store/records.hpp"
 #include "photos/convert_image.hpp"
+#include "store/records.hpp"
 
 namespace brivane::photos {
 

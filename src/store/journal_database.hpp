@@ -1,8 +1,11 @@
 #pragma once
-// JournalDatabase: the journal in one SQLite file. Every operation is one transaction, so no
-// caller ever sees half of one (the cascades of deleteEntry, deleteFolder, deleteTag and
-// deletePhoto included). Safe to call from any thread: one connection, used under a mutex (and
-// a connection of its own for the long snapshot read of forEachEntryText).
+// JournalDatabase: the journal in one SQLite file: the opening, the connection, the write step and
+// the change feed, with each table's rows in a file of its own (entry_table, library_tables,
+// photo_table, settings_table, import_merge.cpp) and the sync's bookkeeping in SyncJournal. Every
+// operation is one transaction, so no caller ever sees half of one (the cascades of deleteEntry,
+// deleteFolder, deleteTag and deletePhoto included). Safe to call from any thread: one
+// connection, used under a mutex (and a connection of its own for the long snapshot read of
+// forEachEntryText).
 // Opened by the first operation and closed when the object goes.
 #include <filesystem>
 #include <functional>
@@ -21,14 +24,15 @@
 namespace brivane::store {
 
 class SqliteConnection;
+class SyncJournal;
 
 enum class PhotoPicture { Full, Thumbnail };
-enum class OverChangedHere { no, yes };
 
 class JournalDatabase {
  public:
-  // The file is created, with its folder, on first use.
-  explicit JournalDatabase(std::filesystem::path file);
+  // The file is created, with its folder, on first use. seedLanguage: the language a new
+  // journal's settings take (seedSettings); the host hands the system's.
+  explicit JournalDatabase(std::filesystem::path file, std::string seedLanguage = "en");
   ~JournalDatabase();
   JournalDatabase(const JournalDatabase&) = delete;
   JournalDatabase& operator=(const JournalDatabase&) = delete;
@@ -93,8 +97,7 @@ class JournalDatabase {
   Settings getSettings();
   // Changes the named fields of row 1; writes nothing when there is no row 1.
   void saveSettings(const SettingsChanges& changes);
-  // Adds row 1 when the settings table is empty, its language from the system's preferred
-  // language; never replaces a row.
+  // Adds row 1 when the settings table is empty, in the seed language; never replaces a row.
   void seedSettings();
   // Seeds the settings, then reads what the workspace's first frame shows.
   WorkspaceStart openWorkspace(const WorkspaceOpening& opening);
@@ -115,54 +118,23 @@ class JournalDatabase {
   // deleted or replaced (such as a password moved out of the settings) lingers in the files.
   void compact();
 
-  // The sync's bookkeeping (see SyncRecord).
-  // Ids deleted here and not yet reported to the server, in the order recorded.
-  std::vector<std::string> pendingDeletions();
-  // Of those, the ones deleted after an exchange: id → the version of its file that exchange saw.
-  std::map<std::string, std::string> pendingDeletionVersions();
-  // Records an id as deleted for the next run, whether or not the entry is stored here.
-  void recordDeletion(const std::string& id);
-  // The ids reported to the server: no longer pending, and without bookkeeping.
-  void forgetDeletions(const std::vector<std::string>& ids);
-  std::map<std::string, SyncRecord> syncRecords();
-  // Several records (the later of two for one id counts) in one transaction: a run commits its
-  // bookkeeping in batches rather than one fsync per file.
-  void setSyncRecords(const std::vector<std::pair<std::string, SyncRecord>>& records);
-  // Stores an entry received from the server together with its bookkeeping, unless the stored
-  // entry is no longer the one the caller saw: `replacing` is that entry's dateModified (none: no
-  // entry was stored). An entry edited meanwhile (or marked changedHere) is kept and false
-  // returned. The stored entry names no folder, tag or photo deleted here (a merged tag gives way
-  // to the one it was merged into); when one was taken out it is marked changedHere. The photos
-  // the stored entry listed and the received one does not are deleted with it.
-  // overChangedHere: the caller took in the marked entry's changes (its photos) itself. The record's
-  // own changedHere is kept.
-  bool saveSyncedEntry(const Entry& entry, const SyncRecord& record, std::optional<TimeMs> replacing,
-                       OverChangedHere overChangedHere = OverChangedHere::no);
-  // The folders and tags with their versions, and the deletions recorded.
-  LibraryState libraryState();
-  // Takes in a library merged with another device's: records the deletions it adds, with their
-  // cascades on the entries (entries unfiled, tags taken away or merged, photos taken out, each
-  // marked changedHere), and stores the folders and tags it holds in a later version (a record
-  // changed or deleted here meanwhile stays as it is here). One transaction. True when entries
-  // changed.
-  bool applyLibrary(const LibraryState& merged);
-  // Deletes an entry (with its photos) that the server reports deleted: nothing is recorded for
-  // the server, the bookkeeping goes.
-  void deleteSyncedEntry(const std::string& id);
-  std::optional<std::string> syncValue(const std::string& name);
-  void setSyncValue(const std::string& name, const std::string& value);
-
   // From now on, every committed step that writes or deletes entries is told to the listener.
   void subscribe(ChangeListener listener);
 
  private:
+  friend class SyncJournal;
+
   template <typename Work>
-  auto withConnection(Work&& work);
+  auto withConnection(Work&& work) {
+    const std::lock_guard lock(mutex_);
+    return work(connection());
+  }
   // Runs a write step in one transaction and tells the listeners what it changed once committed.
   void writeStep(const std::function<JournalChange(SqliteConnection&)>& step);
   SqliteConnection& connection();
 
   std::filesystem::path file_;
+  const std::string seedLanguage_;
   std::mutex mutex_;
   std::unique_ptr<SqliteConnection> connection_;
   std::vector<ChangeListener> listeners_;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "store/generate_id.hpp"
+#include "store/sync_journal.hpp"
 #include "sync/server_version.hpp"
 
 namespace brivane::sync {
@@ -30,7 +31,7 @@ struct Verdict {
 
 std::optional<Verdict> readVerdict(store::JournalDatabase& journal) {
   // Written by this program only; a verdict that cannot be read is checked again.
-  const nlohmann::json json = nlohmann::json::parse(journal.syncValue(kVerdictValue).value_or(""), nullptr, false);
+  const nlohmann::json json = nlohmann::json::parse(store::SyncJournal(journal).syncValue(kVerdictValue).value_or(""), nullptr, false);
   if (!json.is_object() || !json.contains("server") || !json["server"].is_string() || !json.contains("honoured") ||
       !json["honoured"].is_boolean()) {
     return std::nullopt;
@@ -59,7 +60,7 @@ bool honoursConditions(store::JournalDatabase& journal, const WebDavClient& clie
   const std::optional<Verdict> known = readVerdict(journal);
   if (known && known->server == client.rootPath()) return known->honoured;
   const bool honoured = probeConditions(client);
-  journal.setSyncValue(kVerdictValue, nlohmann::json{{"server", client.rootPath()}, {"honoured", honoured}}.dump());
+  store::SyncJournal(journal).setSyncValue(kVerdictValue, nlohmann::json{{"server", client.rootPath()}, {"honoured", honoured}}.dump());
   return honoured;
 }
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "http/http_date.hpp"
 #include "common/percent_decode.hpp"
+#include "http/http_date.hpp"
 
 namespace brivane::sync {
 namespace {

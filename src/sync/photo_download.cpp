@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "sync/file_fault.hpp"
-#include "sync/transfers.hpp"
 #include "photos/convert_image.hpp"
 #include "photos/new_photo.hpp"
+#include "sync/file_fault.hpp"
+#include "sync/transfers.hpp"
 
 namespace brivane::sync {
 namespace {

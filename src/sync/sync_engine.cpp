@@ -1,5 +1,6 @@
 #include "sync/sync_engine.hpp"
 
+#include "store/sync_journal.hpp"
 #include "sync/condition_probe.hpp"
 #include "sync/sync_account.hpp"
 #include "sync/sync_error_text.hpp"
@@ -65,7 +66,7 @@ SyncEngine::SyncEngine(store::JournalDatabase& journal, SyncEngineOptions option
   // A journal that cannot be opened fails its own requests; the engine starts without a last sync.
   try {
     state_.serverIgnoresConditions = !lastCheckedServerHonoursConditions(journal_);
-    if (const auto lastSync = journal_.syncValue(kLastSyncValue)) state_.lastSync = std::stoll(*lastSync);
+    if (const auto lastSync = store::SyncJournal(journal_).syncValue(kLastSyncValue)) state_.lastSync = std::stoll(*lastSync);
   } catch (const std::exception&) {
   }
 }
@@ -201,7 +202,7 @@ void SyncEngine::finish(const SyncOutcome& outcome, JobContext* job) {
     return;
   }
   const std::int64_t now = options_.wallNow();
-  journal_.setSyncValue(kLastSyncValue, std::to_string(now));
+  store::SyncJournal(journal_).setSyncValue(kLastSyncValue, std::to_string(now));
   show([&](SyncState& state) {
     state.status = "success";
     state.lastSync = now;
@@ -221,7 +222,7 @@ void SyncEngine::trustCertificate(const ServerCertificate& certificate) {
   resetClient();
 }
 
-void SyncEngine::markDeleted(const std::string& id) { journal_.recordDeletion(id); }
+void SyncEngine::markDeleted(const std::string& id) { store::SyncJournal(journal_).recordDeletion(id); }
 
 void SyncEngine::resetClient() {
   const std::lock_guard lock(mutex_);

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "store/journal_database.hpp"
+#include "store/sync_journal.hpp"
 
 namespace brivane::sync {
 
@@ -35,7 +35,7 @@ class SyncLedger {
  private:
   void writeMarks();
 
-  store::JournalDatabase& journal_;
+  store::SyncJournal journal_;
   std::map<std::string, std::set<store::TimeMs>> sending_;
   std::vector<std::pair<std::string, store::SyncRecord>> queued_;
 };

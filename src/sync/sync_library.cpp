@@ -9,6 +9,7 @@
 #include "common/json_text.hpp"
 #include "common/parse_json.hpp"
 #include "store/plain_id.hpp"
+#include "store/sync_journal.hpp"
 #include "sync/file_fault.hpp"
 #include "sync/library_merge.hpp"
 #include "sync/server_version.hpp"
@@ -119,10 +120,13 @@ class Exchange {
     journal_.setSyncValue(kLibraryTextValue, text);
     if (!listedVersion.empty()) return;
     pendingVersions_.add("", kLibraryName, static_cast<std::int64_t>(text.size()),
-                         [&journal = journal_](const std::string& version) { journal.setSyncValue(kLibraryTagValue, version); });
+                         // A copy: the exchange is gone by the time the listing names the version.
+                         [journal = journal_](const std::string& version) mutable {
+                           journal.setSyncValue(kLibraryTagValue, version);
+                         });
   }
 
-  store::JournalDatabase& journal_;
+  store::SyncJournal journal_;
   const WebDavClient& client_;
   PendingVersions& pendingVersions_;
   LibraryExchange result_;

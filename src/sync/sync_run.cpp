@@ -13,6 +13,7 @@
 #include "common/rounding.hpp"
 #include "store/generate_id.hpp"
 #include "store/record_json.hpp"
+#include "store/sync_journal.hpp"
 #include "sync/condition_probe.hpp"
 #include "sync/file_fault.hpp"
 #include "sync/pending_versions.hpp"
@@ -21,8 +22,8 @@
 #include "sync/sync_error_text.hpp"
 #include "sync/sync_ledger.hpp"
 #include "sync/sync_library.hpp"
-#include "sync/sync_photos.hpp"
 #include "sync/sync_metadata.hpp"
+#include "sync/sync_photos.hpp"
 #include "sync/sync_plan.hpp"
 #include "sync/transfers.hpp"
 
@@ -91,7 +92,7 @@ struct RefusedFile : std::runtime_error {
 class Run {
  public:
   Run(store::JournalDatabase& journal, const WebDavClient& client, const SyncRunHooks& hooks)
-      : journal_(journal), client_(client), hooks_(hooks), ledger_(journal) {}
+      : journal_(journal), syncJournal_(journal), client_(client), hooks_(hooks), ledger_(journal) {}
 
   SyncOutcome run() {
     try {
@@ -111,8 +112,8 @@ class Run {
 
     hooks_.show("Lecture des entrées locales…", 10);
     local_ = journal_.exportAll();
-    records_ = journal_.syncRecords();
-    pending_ = journal_.pendingDeletions();
+    records_ = syncJournal_.syncRecords();
+    pending_ = syncJournal_.pendingDeletions();
 
     hooks_.show("Synchronisation des dossiers et tags…", 15);
     syncLibrary();
@@ -137,7 +138,7 @@ class Run {
 
     hooks_.show("Finalisation…", 95);
     writeMetadata();
-    if (!received_.empty()) journal_.setSyncValue(kPhotosReceivedValue, "[]");
+    if (!received_.empty()) syncJournal_.setSyncValue(kPhotosReceivedValue, "[]");
     removeDeletedFiles();
     store::SettingsChanges provider;
     provider.syncProvider = std::optional<std::string>("nextcloud");
@@ -173,7 +174,7 @@ class Run {
 
   void keepTombstones() {
     const std::string text = Json(metadata_.deleted).dump();
-    if (journal_.syncValue(kTombstonesValue) != text) journal_.setSyncValue(kTombstonesValue, text);
+    if (syncJournal_.syncValue(kTombstonesValue) != text) syncJournal_.setSyncValue(kTombstonesValue, text);
   }
 
   // The library merged with the server's; entries it changed here are read again, to be sent.
@@ -184,10 +185,10 @@ class Run {
     outcome_.unreadableFiles.insert(outcome_.unreadableFiles.end(), library.unreadableFiles.begin(),
                                     library.unreadableFiles.end());
     removedPhotos_ = std::move(library.removedPhotos);
-    deletedPhotos_ = journal_.libraryState().deletedPhotos;
+    deletedPhotos_ = syncJournal_.libraryState().deletedPhotos;
     if (!library.entriesChanged) return;
     local_ = journal_.exportAll();
-    records_ = journal_.syncRecords();
+    records_ = syncJournal_.syncRecords();
   }
 
   void planEntries() {
@@ -196,7 +197,7 @@ class Run {
     input.records = records_;
     for (const auto& [name, item] : listing_) input.listing.push_back({name, versionOf(item)});
     input.serverDeleted.insert(metadata_.deleted.begin(), metadata_.deleted.end());
-    const std::map<std::string, std::string> versions = journal_.pendingDeletionVersions();
+    const std::map<std::string, std::string> versions = syncJournal_.pendingDeletionVersions();
     for (const std::string& id : pending_) {
       const auto version = versions.find(id);
       input.deletedHere.emplace(id, version == versions.end() ? std::string() : version->second);
@@ -230,7 +231,7 @@ class Run {
         ++outcome_.revivedEntries;
       }
     }
-    if (withdrawing.size() != withdrawnBefore) journal_.setSyncValue(kWithdrawingValue, Json(withdrawing).dump());
+    if (withdrawing.size() != withdrawnBefore) syncJournal_.setSyncValue(kWithdrawingValue, Json(withdrawing).dump());
     ledger_.markSending(sending);
     std::vector<Transfers<Sent>::Job> jobs;
     for (const Entry& entry : local_.entries) {
@@ -399,7 +400,7 @@ class Run {
     Entry taken = theirs;
     taken.photoIds = joinedPhotoIds(theirs.photoIds, entry.photoIds, deletedPhotos_);
     const SyncRecord record{.remoteTag = listed, .dateModified = theirs.dateModified, .changedHere = taken != theirs};
-    if (journal_.saveSyncedEntry(taken, record, entry.dateModified, store::OverChangedHere::yes)) wantPhotosOf(taken);
+    if (syncJournal_.saveSyncedEntry(taken, record, entry.dateModified, store::OverChangedHere::yes)) wantPhotosOf(taken);
   }
 
   // Our edit over a version of theirs that differs from the one last exchanged only by their
@@ -425,7 +426,7 @@ class Run {
     copy.id = store::generateId();
     copy.title += kConflictSuffix;
     copies[id] = {{"version", version}, {"copy", copy.id}};
-    journal_.setSyncValue(kConflictCopiesValue, copies.dump());
+    syncJournal_.setSyncValue(kConflictCopiesValue, copies.dump());
     journal_.saveEntry(copy);
     wantPhotosOf(copy);
     ledger_.markSending({{copy.id, copy.dateModified}});
@@ -434,13 +435,13 @@ class Run {
   }
 
   Json conflictCopies() {
-    Json copies = Json::parse(journal_.syncValue(kConflictCopiesValue).value_or(""), nullptr, false);
+    Json copies = Json::parse(syncJournal_.syncValue(kConflictCopiesValue).value_or(""), nullptr, false);
     return copies.is_object() ? copies : Json::object();
   }
 
   void forgetConflictCopy(const std::string& id) {
     Json copies = conflictCopies();
-    if (copies.erase(id) > 0) journal_.setSyncValue(kConflictCopiesValue, copies.dump());
+    if (copies.erase(id) > 0) syncJournal_.setSyncValue(kConflictCopiesValue, copies.dump());
   }
 
   // The entry a file holds. Throws UnreadableFile when it is not an entry the store accepts under
@@ -486,7 +487,7 @@ class Run {
     const Entry remote = entryOf(fileName, *file);
     if (step.revived) {
       // Deleted here unseen of this edit: the deletion is dropped, the edit comes back.
-      journal_.forgetDeletions({step.id});
+      syncJournal_.forgetDeletions({step.id});
       withdrawn_.insert(step.id);
       ++outcome_.revivedEntries;
     }
@@ -497,7 +498,7 @@ class Run {
     }
     const std::optional<store::TimeMs> replacing =
         local == nullptr ? std::nullopt : std::optional<store::TimeMs>(local->dateModified);
-    if (!journal_.saveSyncedEntry(remote, record, replacing)) return;
+    if (!syncJournal_.saveSyncedEntry(remote, record, replacing)) return;
     wantPhotosOf(remote);
     learnVersionLater(step.id, record.remoteTag, item.size.value_or(-1), record.dateModified);
   }
@@ -519,15 +520,15 @@ class Run {
                                  downloads.refusedFiles.end());
     received_ = readJson<std::vector<std::string>>(kPhotosReceivedValue);
     appendMissing(received_, downloads.stored);
-    if (!downloads.stored.empty()) journal_.setSyncValue(kPhotosReceivedValue, Json(received_).dump());
-    if (downloads.waiting != waitingBefore) journal_.setSyncValue(kPhotosWaitingValue, Json(downloads.waiting).dump());
+    if (!downloads.stored.empty()) syncJournal_.setSyncValue(kPhotosReceivedValue, Json(received_).dump());
+    if (downloads.waiting != waitingBefore) syncJournal_.setSyncValue(kPhotosWaitingValue, Json(downloads.waiting).dump());
     appendMissing(metadata_.photosSynced, received_);
   }
 
   // A value this program wrote as JSON; absent or unreadable, the empty value.
   template <typename Value>
   Value readJson(const char* name) {
-    const Json json = Json::parse(journal_.syncValue(name).value_or(""), nullptr, false);
+    const Json json = Json::parse(syncJournal_.syncValue(name).value_or(""), nullptr, false);
     try {
       return json.get<Value>();
     } catch (const Json::exception&) {
@@ -539,7 +540,7 @@ class Run {
   // and the tombstones of entries that came back leave it.
   void applyRemoteDeletions() {
     for (const auto& [id, step] : steps_) {
-      if (step.action == EntryAction::deleteHere) journal_.deleteSyncedEntry(id);
+      if (step.action == EntryAction::deleteHere) syncJournal_.deleteSyncedEntry(id);
       if (step.action == EntryAction::reportDeleted) reported_.push_back(id);
     }
     mergeDeletions(metadata_.deleted);
@@ -628,7 +629,7 @@ class Run {
       }
       rereadMetadata();
     }
-    journal_.setSyncValue(kWithdrawingValue, "[]");
+    syncJournal_.setSyncValue(kWithdrawingValue, "[]");
     keepTombstones();
   }
 
@@ -647,10 +648,11 @@ class Run {
     for (const std::string& id : reported_) {
       if (listing_.count(id + ".json")) client_.deleteFile(entryPath(id + ".json"));
     }
-    journal_.forgetDeletions(reported_);
+    syncJournal_.forgetDeletions(reported_);
   }
 
   store::JournalDatabase& journal_;
+  store::SyncJournal syncJournal_;
   const WebDavClient& client_;
   const SyncRunHooks& hooks_;
   SyncOutcome outcome_;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "http/secret_address.hpp"
+#include "store/sync_journal.hpp"
 
 namespace brivane::sync {
 namespace {
@@ -33,7 +34,7 @@ std::optional<ServerCertificate> offeredCertificate(std::string_view address,
 }
 
 std::optional<ServerCertificate> readTrustedCertificate(store::JournalDatabase& journal) {
-  const nlohmann::json json = nlohmann::json::parse(journal.syncValue(kTrustedCertificateValue).value_or(""), nullptr,
+  const nlohmann::json json = nlohmann::json::parse(store::SyncJournal(journal).syncValue(kTrustedCertificateValue).value_or(""), nullptr,
                                                     false);
   if (!json.is_object() || !json.value("server", nlohmann::json()).is_string() ||
       !json.value("fingerprint", nlohmann::json()).is_string()) {
@@ -48,7 +49,7 @@ void saveTrustedCertificate(store::JournalDatabase& journal, const ServerCertifi
   if (!isCertificateFingerprint(certificate.fingerprint)) {
     throw std::invalid_argument("empreinte SHA-256 illisible (attendu : 32 paires hexadécimales séparées par « : »)");
   }
-  journal.setSyncValue(kTrustedCertificateValue,
+  store::SyncJournal(journal).setSyncValue(kTrustedCertificateValue,
                        nlohmann::json{{"server", *server}, {"fingerprint", certificate.fingerprint}}.dump());
 }
 

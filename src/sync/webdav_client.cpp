@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "http/http_date.hpp"
 #include "common/json_text.hpp"
 #include "common/parse_json.hpp"
 #include "common/percent_encode.hpp"
+#include "http/http_date.hpp"
 #include "sync/auth_header.hpp"
 #include "sync/sync_address.hpp"
 #include "sync/sync_error_text.hpp"

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "http/http_date.hpp"
 #include "common/parse_json.hpp"
+#include "http/http_date.hpp"
 
 namespace brivane::weather {
 namespace {

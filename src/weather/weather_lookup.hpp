@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 
-#include "weather/lookup.hpp"
 #include "store/records.hpp"
+#include "weather/lookup.hpp"
 
 namespace brivane::weather {
 

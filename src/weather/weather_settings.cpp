@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/parse_json.hpp"
 #include "http/secret_address.hpp"
 #include "weather/weather_defaults.hpp"
-#include "common/parse_json.hpp"
 
 namespace brivane::weather {
 namespace {

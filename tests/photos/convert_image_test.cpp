@@ -1,7 +1,7 @@
 #include "support/colour_profiles.hpp"
+#include "photos/convert_image.hpp"
 #include "support/private_pictures.hpp"
 #include "support/vips_blob_bytes.hpp"
-#include "photos/convert_image.hpp"
 
 #include <vips/vips8>
 

@@ -15,10 +15,11 @@ class JournalTest : public ::testing::Test {
  protected:
   std::filesystem::path file() const { return dir_.path() / "journal" / "brivane.sqlite3"; }
   JournalDatabase& db() { return *db_; }
-  // Closes the database and opens the same file again, as a new process would.
-  void reopen() {
+  // Closes the database and opens the same file again, as a new process would (on a system whose
+  // language seeds the settings with seedLanguage).
+  void reopen(const std::string& seedLanguage = "en") {
     db_.reset();
-    db_ = std::make_unique<JournalDatabase>(file());
+    db_ = std::make_unique<JournalDatabase>(file(), seedLanguage);
   }
 
   static Entry entry(std::string id, TimeMs dateCreated = 1000) {

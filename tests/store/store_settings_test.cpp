@@ -1,24 +1,15 @@
-// getSettings, saveSettings, seedSettings by system language, and generateId.
-#include <cstdlib>
+// getSettings, saveSettings, seedSettings in the language handed to the store, and generateId.
 #include <regex>
 #include <set>
 
 #include "store/generate_id.hpp"
 #include "store/journal_fixture.hpp"
-#include "store/system_language.hpp"
 
 namespace brivane::store {
 namespace {
 
 class StoreSettings : public JournalTest {
  protected:
-  // The system language as GLib reads it: LANGUAGE first, then LC_ALL, LC_MESSAGES, LANG.
-  void useSystemLanguage(const char* tag) {
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
-    setenv("LANG", tag, 1);
-  }
-  void TearDown() override { unsetenv("LANG"); }
-
   static Settings seeded(std::string language) {
     Settings settings;
     settings.id = 1;
@@ -36,35 +27,24 @@ TEST_F(StoreSettings, WithoutRowOneTheDefaultsAreReadAndNothingIsWritten) {
   EXPECT_EQ(db().getSettings(), Settings{});
 }
 
-TEST_F(StoreSettings, SeedingFollowsTheSystemLanguageAndNeverReplaces) {
-  const struct {
-    const char* tag;
-    const char* language;
-  } cases[] = {{"fr_CA.UTF-8", "fr"}, {"fr_FR.UTF-8", "fr"}, {"de_DE.UTF-8", "en"}, {"en_US.UTF-8", "en"}, {"C", "en"}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(seedLanguageFor(c.tag), c.language) << c.tag;
-  }
-
-  useSystemLanguage("fr_CA.UTF-8");
-  EXPECT_EQ(preferredLanguageTag(), "fr_CA.UTF-8");
+TEST_F(StoreSettings, SeedingTakesTheHandedLanguageAndNeverReplaces) {
+  reopen("fr");
   db().seedSettings();
   EXPECT_EQ(db().getSettings(), seeded("fr"));
 
-  // A second start on a German system adds nothing and changes nothing.
-  useSystemLanguage("de_DE.UTF-8");
-  reopen();
+  // A second start on a system of another language adds nothing and changes nothing.
+  reopen("en");
   db().seedSettings();
   EXPECT_EQ(db().getSettings(), seeded("fr"));
 }
 
-TEST_F(StoreSettings, SeedingOnAGermanSystemStoresEnglish) {
-  useSystemLanguage("de_DE.UTF-8");
+TEST_F(StoreSettings, SeedingWithoutALanguageStoresEnglish) {
   db().seedSettings();
   EXPECT_EQ(db().getSettings(), seeded("en"));
 }
 
 TEST_F(StoreSettings, SaveSettingsChangesOnlyTheNamedFields) {
-  useSystemLanguage("fr_FR.UTF-8");
+  reopen("fr");
   db().seedSettings();
   SettingsChanges first;
   first.syncProvider = std::optional<std::string>("nextcloud");

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "journal_fixture.hpp"
+#include "store/sync_journal.hpp"
 
 namespace brivane::store {
 namespace {
@@ -13,42 +14,42 @@ using StoreSyncBookkeeping = JournalTest;
 TEST_F(StoreSyncBookkeeping, ADeletedEntryIsRecordedForTheNextRunAcrossARestart) {
   db().saveEntry(entry("a"));
   db().saveEntry(entry("b"));
-  db().setSyncRecords({{"a", {.remoteTag = "\"v1\"", .dateModified = 1000}}});
+  SyncJournal(db()).setSyncRecords({{"a", {.remoteTag = "\"v1\"", .dateModified = 1000}}});
   db().deleteEntry("b");
   db().deleteEntry("a");
   db().deleteEntry("never-stored");  // changes nothing, records nothing
   reopen();
 
-  EXPECT_EQ(db().pendingDeletions(), (std::vector<std::string>{"b", "a"}));
-  EXPECT_TRUE(db().syncRecords().empty());
-  db().forgetDeletions({"b"});
-  EXPECT_EQ(db().pendingDeletions(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(SyncJournal(db()).pendingDeletions(), (std::vector<std::string>{"b", "a"}));
+  EXPECT_TRUE(SyncJournal(db()).syncRecords().empty());
+  SyncJournal(db()).forgetDeletions({"b"});
+  EXPECT_EQ(SyncJournal(db()).pendingDeletions(), (std::vector<std::string>{"a"}));
 }
 
 TEST_F(StoreSyncBookkeeping, ADeletionKeepsTheVersionItsEntryWasLastExchangedAt) {
   db().saveEntry(entry("a"));
   db().saveEntry(entry("b"));
-  db().setSyncRecords({{"a", {.remoteTag = "\"v1\"", .dateModified = 1000}}});
+  SyncJournal(db()).setSyncRecords({{"a", {.remoteTag = "\"v1\"", .dateModified = 1000}}});
   db().deleteEntry("a");
   db().deleteEntry("b");  // never exchanged
-  db().recordDeletion("c");
+  SyncJournal(db()).recordDeletion("c");
   reopen();
 
-  EXPECT_EQ(db().pendingDeletionVersions(), (std::map<std::string, std::string>{{"a", "\"v1\""}}));
-  db().forgetDeletions({"a"});
-  EXPECT_TRUE(db().pendingDeletionVersions().empty());
+  EXPECT_EQ(SyncJournal(db()).pendingDeletionVersions(), (std::map<std::string, std::string>{{"a", "\"v1\""}}));
+  SyncJournal(db()).forgetDeletions({"a"});
+  EXPECT_TRUE(SyncJournal(db()).pendingDeletionVersions().empty());
 }
 
 TEST_F(StoreSyncBookkeeping, AnEntryDeletedBecauseTheServerSaysSoIsNotReportedBack) {
   db().saveEntry(entry("a"));
   db().savePhoto({.id = "p", .entryId = "a", .filename = "p.webp", .size = 1, .blob = "x", .thumbnailBlob = "y"});
-  db().setSyncRecords({{"a", {.remoteTag = "\"v1\"", .dateModified = 1000}}});
-  db().deleteSyncedEntry("a");
+  SyncJournal(db()).setSyncRecords({{"a", {.remoteTag = "\"v1\"", .dateModified = 1000}}});
+  SyncJournal(db()).deleteSyncedEntry("a");
 
   EXPECT_FALSE(db().getEntry("a"));
   EXPECT_FALSE(db().getPhoto("p"));
-  EXPECT_TRUE(db().pendingDeletions().empty());
-  EXPECT_TRUE(db().syncRecords().empty());
+  EXPECT_TRUE(SyncJournal(db()).pendingDeletions().empty());
+  EXPECT_TRUE(SyncJournal(db()).syncRecords().empty());
 }
 
 TEST_F(StoreSyncBookkeeping, ADownloadNeverReplacesAnEntryEditedSinceTheRunReadIt) {
@@ -64,28 +65,28 @@ TEST_F(StoreSyncBookkeeping, ADownloadNeverReplacesAnEntryEditedSinceTheRunReadI
   edited.content = "écrit pendant la synchronisation";
   edited.dateModified = 1500;
   db().saveEntry(edited);
-  EXPECT_FALSE(db().saveSyncedEntry(fromServer, record, 1000));
+  EXPECT_FALSE(SyncJournal(db()).saveSyncedEntry(fromServer, record, 1000));
   EXPECT_EQ(db().getEntry("a"), edited);
-  EXPECT_TRUE(db().syncRecords().empty());
+  EXPECT_TRUE(SyncJournal(db()).syncRecords().empty());
 
-  EXPECT_TRUE(db().saveSyncedEntry(fromServer, record, 1500));
+  EXPECT_TRUE(SyncJournal(db()).saveSyncedEntry(fromServer, record, 1500));
   EXPECT_EQ(db().getEntry("a"), fromServer);
-  EXPECT_EQ(db().syncRecords().at("a"), record);
+  EXPECT_EQ(SyncJournal(db()).syncRecords().at("a"), record);
   // A new entry from the server is stored only where none has appeared meanwhile.
-  EXPECT_FALSE(db().saveSyncedEntry(entry("a"), record, std::nullopt));
-  EXPECT_TRUE(db().saveSyncedEntry(entry("n"), record, std::nullopt));
+  EXPECT_FALSE(SyncJournal(db()).saveSyncedEntry(entry("a"), record, std::nullopt));
+  EXPECT_TRUE(SyncJournal(db()).saveSyncedEntry(entry("n"), record, std::nullopt));
 }
 
 // Entries with a sync record, so that their changedHere mark can show.
 void exchanged(JournalDatabase& db, const std::vector<std::string>& ids) {
   std::vector<std::pair<std::string, SyncRecord>> records;
   for (const std::string& id : ids) records.emplace_back(id, SyncRecord{.remoteTag = "\"v1\"", .dateModified = 1000});
-  db.setSyncRecords(records);
+  SyncJournal(db).setSyncRecords(records);
 }
 
 std::set<std::string> changedHere(JournalDatabase& db) {
   std::set<std::string> ids;
-  for (const auto& [id, record] : db.syncRecords()) {
+  for (const auto& [id, record] : SyncJournal(db).syncRecords()) {
     if (record.changedHere) ids.insert(id);
   }
   return ids;
@@ -116,7 +117,7 @@ TEST_F(StoreSyncBookkeeping, EveryLibraryChangeIsRecordedWithTheChangeItself) {
   db().deleteFolder("never-stored");
   reopen();
 
-  const LibraryState library = db().libraryState();
+  const LibraryState library = SyncJournal(db()).libraryState();
   EXPECT_EQ(library.folders.at("f1").version, 2);
   EXPECT_EQ(library.folders.at("f1").record.color, "#22c55e");
   EXPECT_EQ(library.tags.at("t2").version, 1);
@@ -157,7 +158,7 @@ TEST_F(StoreSyncBookkeeping, AMergedLibraryIsTakenInWithItsCascades) {
   db().saveTag({.id = "t3", .name = "ski alpin"});  // changed here: version 1
   exchanged(db(), {"a", "b", "c", "d"});
 
-  LibraryState merged = db().libraryState();
+  LibraryState merged = SyncJournal(db()).libraryState();
   merged.folders.erase("f1");
   merged.deletedFolders = {"f1"};
   merged.folders["f2"] = {.record = {.id = "f2", .name = "Bureau", .color = "#ef4444", .createdAt = 2}, .version = 1};
@@ -166,7 +167,7 @@ TEST_F(StoreSyncBookkeeping, AMergedLibraryIsTakenInWithItsCascades) {
   merged.mergedTags = {{"t2", "t1"}};
   merged.tags["t3"] = {.record = {.id = "t3", .name = "ski"}, .version = 0};  // older than this device's
   merged.deletedPhotos = {"p1", "p9"};
-  EXPECT_TRUE(db().applyLibrary(merged));
+  EXPECT_TRUE(SyncJournal(db()).applyLibrary(merged));
 
   EXPECT_EQ(db().getEntry("a")->folderId, std::nullopt);
   EXPECT_EQ(db().getEntry("a")->tags, (std::vector<std::string>{"t1", "t3"}));
@@ -176,12 +177,12 @@ TEST_F(StoreSyncBookkeeping, AMergedLibraryIsTakenInWithItsCascades) {
   EXPECT_FALSE(db().getPhoto("p1"));
   EXPECT_TRUE(db().getEntry("d")->photoIds.empty());
   EXPECT_EQ(changedHere(db()), (std::set<std::string>{"a", "b", "c", "d"}));
-  const LibraryState here = db().libraryState();
+  const LibraryState here = SyncJournal(db()).libraryState();
   EXPECT_EQ(here.folders.at("f2").record.name, "Bureau");
   EXPECT_EQ(here.tags.at("t3").record.name, "ski alpin");
   EXPECT_EQ(here.mergedTags, merged.mergedTags);
   EXPECT_EQ(here.deletedPhotos, merged.deletedPhotos);
-  EXPECT_FALSE(db().applyLibrary(merged));  // nothing left to change
+  EXPECT_FALSE(SyncJournal(db()).applyLibrary(merged));  // nothing left to change
 }
 
 TEST_F(StoreSyncBookkeeping, AReceivedEntryNamesNothingDeletedHereAndIsSentAgainWithout) {
@@ -191,11 +192,11 @@ TEST_F(StoreSyncBookkeeping, AReceivedEntryNamesNothingDeletedHereAndIsSentAgain
   db().saveTag({.id = "t3", .name = "ski"});
   db().deleteFolder("f1");
   db().deleteTag("t3");
-  LibraryState merged = db().libraryState();
+  LibraryState merged = SyncJournal(db()).libraryState();
   merged.tags.erase("t2");
   merged.deletedTags.insert("t2");
   merged.mergedTags = {{"t2", "t1"}};
-  db().applyLibrary(merged);
+  SyncJournal(db()).applyLibrary(merged);
   db().saveEntry(entry("old"));
   ASSERT_TRUE(db().addPhoto({.id = "p1", .entryId = "old", .filename = "p.webp", .size = 1, .blob = "x", .thumbnailBlob = "y"}));
   ASSERT_TRUE(db().addPhoto({.id = "p2", .entryId = "old", .filename = "p.webp", .size = 1, .blob = "x", .thumbnailBlob = "y"}));
@@ -206,22 +207,22 @@ TEST_F(StoreSyncBookkeeping, AReceivedEntryNamesNothingDeletedHereAndIsSentAgain
   received.tags = {"t2", "t3", "t1"};
   received.photoIds = {"p1", "p5"};
   const SyncRecord record{.remoteTag = "\"v1\"", .dateModified = 1000};
-  ASSERT_TRUE(db().saveSyncedEntry(received, record, std::nullopt));
+  ASSERT_TRUE(SyncJournal(db()).saveSyncedEntry(received, record, std::nullopt));
   const Entry stored = db().getEntry("e").value();
   EXPECT_EQ(stored.folderId, std::nullopt);
   EXPECT_EQ(stored.tags, std::vector<std::string>{"t1"});
   EXPECT_EQ(stored.photoIds, std::vector<std::string>{"p5"});
-  EXPECT_TRUE(db().syncRecords().at("e").changedHere);
+  EXPECT_TRUE(SyncJournal(db()).syncRecords().at("e").changedHere);
 
   // An entry marked changedHere is not replaced; one replaced loses the photos it no longer lists.
-  EXPECT_FALSE(db().saveSyncedEntry(entry("e"), record, 1000));
+  EXPECT_FALSE(SyncJournal(db()).saveSyncedEntry(entry("e"), record, 1000));
   exchanged(db(), {"old"});
   Entry withoutPhotos = db().getEntry("old").value();
   withoutPhotos.photoIds.clear();
   withoutPhotos.dateModified = 2000;
-  ASSERT_TRUE(db().saveSyncedEntry(withoutPhotos, record, 1000));
+  ASSERT_TRUE(SyncJournal(db()).saveSyncedEntry(withoutPhotos, record, 1000));
   EXPECT_FALSE(db().getPhoto("p2"));
-  EXPECT_FALSE(db().syncRecords().at("old").changedHere);
+  EXPECT_FALSE(SyncJournal(db()).syncRecords().at("old").changedHere);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "api/routes.hpp"
 #include "common/json_text.hpp"
 #include "store/record_json.hpp"
+#include "store/sync_journal.hpp"
 #include "support/test_certificate.hpp"
 #include "sync/sync_error_text.hpp"
 #include "sync_fixture.hpp"
@@ -227,7 +228,7 @@ TEST_F(SyncEngineTest, UploadsWhoseBookkeepingWasNeverCommittedAreAdoptedByTheNe
   ASSERT_EQ(device.sync(&crashing).status, "success");
 
   Device restarted(onDisk.path());
-  ASSERT_TRUE(restarted.journal().syncRecords().empty());
+  ASSERT_TRUE(store::SyncJournal(restarted.journal()).syncRecords().empty());
   restarted.edit("b2", "Écrit après la panne", 1'700'000'900'000);  // its older text is on the server
   restarted.journal().deleteEntry("c3");
   const SyncState state = restarted.sync();
@@ -242,7 +243,7 @@ TEST_F(SyncEngineTest, UploadsWhoseBookkeepingWasNeverCommittedAreAdoptedByTheNe
     EXPECT_EQ(ids, (std::vector<std::string>{"a1", "b2"}));
     EXPECT_EQ(each->journal().getEntry("b2")->content, "Écrit après la panne");
   }
-  EXPECT_EQ(restarted.journal().syncRecords().size(), 2u);
+  EXPECT_EQ(store::SyncJournal(restarted.journal()).syncRecords().size(), 2u);
   EXPECT_EQ(restarted.sync().details, "Synchronisé — 0 entrée(s) uploadée(s), 0 photo(s)");
 }
 

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <set>
 
+#include "photos/convert_image.hpp"
+#include "photos/new_photo.hpp"
 #include "support/private_pictures.hpp"
 #include "support/vips_blob_bytes.hpp"
 #include "sync/library_merge.hpp"
 #include "sync/server_version.hpp"
 #include "sync_fixture.hpp"
-#include "photos/convert_image.hpp"
-#include "photos/new_photo.hpp"
 
 namespace brivane::sync {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "weather/context_service.hpp"
 #include "support/temp_dir.hpp"
 #include "support/weather_test_server.hpp"
+#include "weather/context_service.hpp"
 
 namespace brivane::weather {
 

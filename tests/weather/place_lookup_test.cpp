@@ -2,8 +2,8 @@
 // the service refuses or knows no place, the rounded position, and the three outcomes.
 #include <gtest/gtest.h>
 
-#include "weather/coordinates.hpp"
 #include "lookup_fixture.hpp"
+#include "weather/coordinates.hpp"
 
 namespace brivane::weather {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "support/file_contents.hpp"
 #include "lookup_fixture.hpp"
+#include "support/file_contents.hpp"
 
 namespace brivane::weather {
 namespace {

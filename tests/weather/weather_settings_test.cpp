@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "weather/weather_settings.hpp"
 #include "support/temp_dir.hpp"
+#include "weather/weather_settings.hpp"
 
 namespace brivane::weather {
 namespace {

@@ -1,9 +1,10 @@
 #pragma once
-// Where the exports put their members: the folders of the complete and Markdown archives, and
-// how a member's name is told to be a file of one of them.
+// Where the exports put their members: the folders of the complete and Markdown archives, written
+// by export_archives.cpp and read back by the import, and how a member's name is told to be a
+// file of one of them.
 #include <string>
 
-namespace brivane::importing {
+namespace brivane::exporting {
 
 inline const std::string kCompleteRoot = "journal-complet/";
 inline const std::string kCompleteDocument = kCompleteRoot + "données.json";
@@ -19,4 +20,4 @@ inline bool isFileIn(const std::string& name, const std::string& folder, const s
 
 inline std::string fileNameOf(const std::string& memberName) { return memberName.substr(memberName.rfind('/') + 1); }
 
-}  // namespace brivane::importing
+}  // namespace brivane::exporting

@@ -1,8 +1,8 @@
-#include "store/system_language.hpp"
+#include "api/system_language.hpp"
 
 #include <glib.h>
 
-namespace brivane::store {
+namespace brivane::api {
 
 std::string preferredLanguageTag() {
   const gchar* const* names = g_get_language_names();
@@ -13,4 +13,6 @@ std::string seedLanguageFor(std::string_view languageTag) {
   return languageTag.starts_with("fr") ? "fr" : "en";
 }
 
-}  // namespace brivane::store
+std::string systemSeedLanguage() { return seedLanguageFor(preferredLanguageTag()); }
+
+}  // namespace brivane::api
