@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { useI18n } from '../i18n/i18n_provider';
-import { ModalFrame, ModalTitleBar } from '../workspace/modal_frame';
-import { LabelledInput } from './labelled_input';
+import { ModalFrame, ModalTitleBar } from '../components/modal_frame';
+import { LabelledInput } from '../components/labelled_input';
 import {
   getSyncAccount,
   saveSyncAccount,

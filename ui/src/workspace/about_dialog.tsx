@@ -1,6 +1,6 @@
 import { contactEmail, maker, rightsHolderLine } from '../host/deployment';
 import { LogoMark } from '../theme/logo_mark';
-import { ModalFrame } from './modal_frame';
+import { ModalFrame } from '../components/modal_frame';
 import './about_dialog.css';
 
 /** Presents the product: logo, name and version, its local-first principles, maker and contact. */

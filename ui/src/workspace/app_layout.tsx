@@ -1,7 +1,7 @@
 import type { ComponentChildren } from 'preact';
 import { useEffect, useLayoutEffect, useState } from 'preact/hooks';
-import { CrossIcon, MenuIcon } from './icons';
-import { useMediaQuery, wideWindowQuery } from './use_media_query';
+import { CrossIcon, MenuIcon } from '../components/icons';
+import { useMediaQuery, wideWindowQuery } from '../components/use_media_query';
 import './app_layout.css';
 
 /**

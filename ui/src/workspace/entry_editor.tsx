@@ -6,7 +6,7 @@ import { useI18n } from '../i18n/i18n_provider';
 import type { Entry, Folder, Tag } from '../store/types';
 import { useEntryWorkingCopy, type OnSave } from './entry_working_copy';
 import { FolderMenu } from './folder_menu';
-import { BookIcon, FocusIcon } from './icons';
+import { BookIcon, FocusIcon } from '../components/icons';
 import { MoodMenu } from './mood_menu';
 import { PhotoPanel } from './photo_panel';
 import { TagPicker } from './tag_picker';

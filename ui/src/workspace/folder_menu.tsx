@@ -1,5 +1,5 @@
 import type { Folder } from '../store/types';
-import { ToolbarMenu } from './toolbar_menu';
+import { ToolbarMenu } from '../components/toolbar_menu';
 
 export interface FolderMenuProps {
   folders: readonly Folder[];

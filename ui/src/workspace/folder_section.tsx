@@ -4,7 +4,7 @@ import { useI18n } from '../i18n/i18n_provider';
 import { folderColors, type FolderColor } from './folder_colors';
 import { FolderForm } from './folder_form';
 import { FolderList } from './folder_list';
-import { PlusIcon } from './icons';
+import { PlusIcon } from '../components/icons';
 import './folder_section.css';
 
 export interface FolderSectionProps {

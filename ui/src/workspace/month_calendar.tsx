@@ -9,7 +9,7 @@ import {
   startOfMonth,
 } from './calendar_dates';
 import { formatFrenchDate } from '../i18n/french_dates';
-import { ChevronLeftIcon, ChevronRightIcon } from './icons';
+import { ChevronLeftIcon, ChevronRightIcon } from '../components/icons';
 import type { EntrySummary } from '../store/types';
 import { markedDaysOf } from './workspace_selection';
 import './month_calendar.css';

@@ -1,6 +1,6 @@
 import { useI18n } from '../i18n/i18n_provider';
 import { moodOptionOf, moodOptions } from './mood_options';
-import { ToolbarMenu } from './toolbar_menu';
+import { ToolbarMenu } from '../components/toolbar_menu';
 
 export interface MoodMenuProps {
   mood: string | undefined;

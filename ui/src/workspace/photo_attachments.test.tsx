@@ -3,7 +3,7 @@ import { afterEach, describe, expect, test } from 'vitest';
 import { ApiError } from '../api/client';
 import { createMemoryAdapter } from '../store/memoryAdapter';
 import type { Photo, StorageAdapter } from '../store/types';
-import { onJournalChanged } from './journal_changed';
+import { onJournalChanged } from '../store/journal_changed';
 import { usePhotoAttachments } from './photo_attachments';
 import type { PickedFile, UploadPhoto } from './photo_upload';
 

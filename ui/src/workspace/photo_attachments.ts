@@ -2,7 +2,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { ApiError } from '../api/client';
 import type { Photo, StorageAdapter } from '../store/types';
-import { announceJournalChanged } from './journal_changed';
+import { announceJournalChanged } from '../store/journal_changed';
 import { batchProgress } from './photo_figures';
 import { PictureTooLarge, uploadPhoto, type PickedFile, type UploadPhoto } from './photo_upload';
 

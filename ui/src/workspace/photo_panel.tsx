@@ -5,7 +5,7 @@ import { useRef, useState } from 'preact/hooks';
 import { createPortal } from 'preact/compat';
 import { useStorage } from '../store/StorageProvider';
 import type { Photo } from '../store/types';
-import { Outline } from './icons';
+import { Outline } from '../components/icons';
 import { usePhotoAttachments } from './photo_attachments';
 import { photoCountAndSize } from './photo_figures';
 import type { PickedFile } from './photo_upload';

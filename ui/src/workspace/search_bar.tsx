@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'preact/hooks';
 import { useI18n } from '../i18n/i18n_provider';
-import { CrossIcon, SearchIcon } from './icons';
+import { CrossIcon, SearchIcon } from '../components/icons';
 import './search_bar.css';
 
 export interface SearchBarProps {

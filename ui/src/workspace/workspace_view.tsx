@@ -17,7 +17,7 @@ import { useEntryListModel } from './entry_list_model';
 import { EntryEditor } from './entry_editor';
 import type { FolderColor } from './folder_colors';
 import { AboutButton, SettingsButton, SyncAndExportButtons } from './footer_buttons';
-import { onJournalChanged } from './journal_changed';
+import { onJournalChanged } from '../store/journal_changed';
 import { SearchBar } from './search_bar';
 import { SettingsDialog } from './settings_dialog';
 import { useShownEntry } from './shown_entry';
