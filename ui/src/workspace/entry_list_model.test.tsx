@@ -3,7 +3,7 @@ import { act, renderHook, waitFor } from '@testing-library/preact';
 import type { Entry, EntryFilter, EntrySummary, StorageAdapter } from '../store/types';
 import { makeEntry as entry } from './entry_fixture';
 import { useEntryListModel } from './entry_list_model';
-import { createMemoryAdapter } from '../store/memoryAdapter';
+import { createMemoryAdapter } from '../store/memory_adapter';
 
 
 /**

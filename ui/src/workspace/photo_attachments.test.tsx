@@ -1,7 +1,7 @@
 import { act, cleanup, renderHook, waitFor } from '@testing-library/preact';
 import { afterEach, describe, expect, test } from 'vitest';
 import { ApiError } from '../api/client';
-import { createMemoryAdapter } from '../store/memoryAdapter';
+import { createMemoryAdapter } from '../store/memory_adapter';
 import type { Photo, StorageAdapter } from '../store/types';
 import { onJournalChanged } from '../store/journal_changed';
 import { usePhotoAttachments } from './photo_attachments';

@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { afterEach, describe, expect, test } from 'vitest';
-import { createMemoryAdapter } from '../store/memoryAdapter';
-import { StorageProvider } from '../store/StorageProvider';
+import { createMemoryAdapter } from '../store/memory_adapter';
+import { StorageProvider } from '../store/storage_provider';
 import { PhotoPanel } from './photo_panel';
 
 async function panelWithTwoPhotos() {

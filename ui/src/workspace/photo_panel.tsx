@@ -3,7 +3,7 @@
 // so nothing has to be released by hand.
 import { useRef, useState } from 'preact/hooks';
 import { createPortal } from 'preact/compat';
-import { useStorage } from '../store/StorageProvider';
+import { useStorage } from '../store/storage_provider';
 import type { Photo } from '../store/types';
 import { Outline } from '../components/icons';
 import { usePhotoAttachments } from './photo_attachments';

@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, describe, expect, test, vi } from 'vitest';
-import { StorageProvider } from '../store/StorageProvider';
-import { createMemoryAdapter } from '../store/memoryAdapter';
+import { StorageProvider } from '../store/storage_provider';
+import { createMemoryAdapter } from '../store/memory_adapter';
 import type { StorageAdapter, Tag } from '../store/types';
 import { TagPicker } from './tag_picker';
 

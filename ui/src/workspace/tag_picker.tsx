@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { useStorage } from '../store/StorageProvider';
+import { useStorage } from '../store/storage_provider';
 import type { Tag } from '../store/types';
 import { listedTags, offeredTagName } from './tag_listing';
 import './tag_picker.css';

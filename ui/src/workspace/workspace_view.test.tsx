@@ -3,8 +3,8 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { act, cleanup, render, waitFor } from '@testing-library/preact';
 import { I18nProvider } from '../i18n/i18n_provider';
-import { createMemoryAdapter } from '../store/memoryAdapter';
-import { StorageProvider } from '../store/StorageProvider';
+import { createMemoryAdapter } from '../store/memory_adapter';
+import { StorageProvider } from '../store/storage_provider';
 import type { StorageAdapter } from '../store/types';
 import type { EntryEditorProps } from './entry_editor';
 import { makeEntry } from './entry_fixture';

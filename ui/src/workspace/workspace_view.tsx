@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { Entry, EntryChanges, Folder, Tag, WorkspaceOpening, WorkspaceStart } from '../store/types';
-import { useStorage } from '../store/StorageProvider';
+import { useStorage } from '../store/storage_provider';
 import { newEntryCapture } from '../context/new_entry_capture';
 import { usePlaceService } from '../context/place_service';
 import { useWeatherService } from '../context/weather_service';

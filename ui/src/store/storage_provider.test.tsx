@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { render } from '@testing-library/preact';
-import { StorageProvider, defaultAdapter, useStorage } from './StorageProvider';
-import { createMemoryAdapter } from './memoryAdapter';
+import { StorageProvider, defaultAdapter, useStorage } from './storage_provider';
+import { createMemoryAdapter } from './memory_adapter';
 import type { StorageAdapter } from './types';
 
 function capture(): { adapter?: StorageAdapter; Probe: () => null } {

@@ -1,7 +1,7 @@
 // The default StorageAdapter: a thin client of the core's store API (src/api/README.md). The
 // core holds the journal; this adapter keeps nothing of its own.
 import { apiBytes, apiJson } from '../api/client';
-import { generateId } from './generateId';
+import { generateId } from './generate_id';
 import type {
   Entry,
   EntryChanges,

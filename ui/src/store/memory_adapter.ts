@@ -1,6 +1,6 @@
 // A StorageAdapter that keeps everything in memory, with the same results, orders and cascades
 // as the core's store: for the interface's own unit tests (put it in a StorageProvider).
-import { generateId } from './generateId';
+import { generateId } from './generate_id';
 import type {
   Entry,
   EntryFilter,

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import { createMemoryAdapter } from './memoryAdapter';
-import { describeStorageAdapter } from './storageAdapterContract';
+import { createMemoryAdapter } from './memory_adapter';
+import { describeStorageAdapter } from './storage_adapter_contract';
 
 process.env.TZ = 'Europe/Paris';
 

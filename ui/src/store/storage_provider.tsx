@@ -2,7 +2,7 @@
 // returns the nearest one, or the default adapter over the core's store when none encloses.
 import { createContext, type ComponentChildren } from 'preact';
 import { useContext } from 'preact/hooks';
-import { createApiAdapter } from './apiAdapter';
+import { createApiAdapter } from './api_adapter';
 import type { StorageAdapter } from './types';
 
 /** The single default adapter, over the core's JournalDatabase. */
