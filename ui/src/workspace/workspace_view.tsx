@@ -13,24 +13,24 @@ import { SyncFooterStatus } from '../sync/sync_footer_status';
 import { SyncStateFollower } from '../sync/sync_state_follower';
 import { AppLayout } from './app_layout';
 import { atTimeOfDay, sameLocalDay, startOfMonth } from './calendar_dates';
-import { useEntryListModel } from './entry_list_model';
-import { EntryEditor } from './entry_editor';
-import type { FolderColor } from './folder_colors';
+import { useEntryListModel } from './list/entry_list_model';
+import { EntryEditor } from './editor/entry_editor';
+import type { FolderColor } from './sidebar/folder_colors';
 import { AboutButton, SettingsButton, SyncAndExportButtons } from './footer_buttons';
 import { onJournalChanged } from '../store/journal_changed';
-import { SearchBar } from './search_bar';
+import { SearchBar } from './search/search_bar';
 import { SettingsDialog } from './settings_dialog';
-import { useShownEntry } from './shown_entry';
-import { useSearchIndex } from './search_index';
-import { withSharedEntryReads } from './shared_entry_reads';
-import { Sidebar } from './sidebar';
+import { useShownEntry } from './list/shown_entry';
+import { useSearchIndex } from './search/search_index';
+import { withSharedEntryReads } from './list/shared_entry_reads';
+import { Sidebar } from './sidebar/sidebar';
 import {
   currentEntryOf,
   neighboursOf,
   newestOfDay,
   visibleEntriesOf,
   withCreatedTag,
-} from './workspace_selection';
+} from './list/workspace_selection';
 
 type Dialog = 'sync' | 'export' | 'about' | 'settings';
 
