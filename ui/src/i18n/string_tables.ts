@@ -9,6 +9,15 @@ const fr: StringTable = {
   app: {
     name: 'Brivane',
     tagline: 'Le brivane que vous laissez dans la vie',
+    about: 'À propos de Brivane',
+    version: 'Version 0.1.0 — Beta',
+    localFirstBefore: 'Brivane est un journal personnel ',
+    localFirst: 'Local First',
+    localFirstAfter: ' — vos données vivent sur votre appareil, pas sur un serveur distant.',
+    promises: 'Fonctionne hors ligne. Ne transmet rien sans votre accord explicite. Vous restez propriétaire de votre mémoire numérique.',
+    quote: '« Nous laissons tous des brivanes dans la vie. Brivane vous aide à les retrouver. »',
+    sovereignty: 'Souveraineté numérique',
+    principles: 'Local First · Open Source',
   },
   nav: {
     newEntry: 'Nouvelle entrée',
@@ -17,6 +26,8 @@ const fr: StringTable = {
     tags: 'Tags',
     settings: 'Paramètres',
     sync: 'Synchronisation',
+    syncShort: 'Sync',
+    exportShort: 'Export',
   },
   entry: {
     titlePlaceholder: "Titre de l'entrée",
@@ -105,6 +116,15 @@ const en: StringTable = {
   app: {
     name: 'Brivane',
     tagline: 'The wake you leave in life',
+    about: 'About Brivane',
+    version: 'Version 0.1.0 — Beta',
+    localFirstBefore: 'Brivane is a ',
+    localFirst: 'Local First',
+    localFirstAfter: ' personal journal — your data lives on your device, not on a remote server.',
+    promises: 'Works offline. Sends nothing without your explicit consent. You remain the owner of your digital memory.',
+    quote: '“We all leave a wake in life. Brivane helps you find yours again.”',
+    sovereignty: 'Digital sovereignty',
+    principles: 'Local First · Open Source',
   },
   nav: {
     newEntry: 'New entry',
@@ -113,6 +133,8 @@ const en: StringTable = {
     tags: 'Tags',
     settings: 'Settings',
     sync: 'Sync',
+    syncShort: 'Sync',
+    exportShort: 'Export',
   },
   entry: {
     titlePlaceholder: 'Entry title',
