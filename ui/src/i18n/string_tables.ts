@@ -44,6 +44,12 @@ const fr: StringTable = {
     delete: 'Supprimer',
     chars: 'car.',
     words: 'mots',
+    focusMode: 'Mode focus (F11)',
+    leaveFocus: 'Quitter le focus',
+    leaveFocusTitle: 'Quitter le mode focus (Échap)',
+    unsaved: 'Modifications non enregistrées : nouvel essai dans quelques secondes. Votre texte est conservé.',
+    emptyHint: 'Créez une nouvelle entrée ou sélectionnez une date',
+    removeMood: 'Retirer',
   },
   mood: {
     happy: 'Heureux',
@@ -60,6 +66,9 @@ const fr: StringTable = {
     edit: 'Modifier',
     delete: 'Supprimer',
     namePlaceholder: 'Nom du dossier',
+    color: 'Couleur du dossier',
+    none: 'Aucun dossier — cliquez sur + pour en créer un.',
+    confirmDelete: 'Supprimer ce dossier ? Les entrées ne seront pas supprimées.',
   },
   calendar: {
     months: [
@@ -167,6 +176,12 @@ const en: StringTable = {
     delete: 'Delete',
     chars: 'chars',
     words: 'words',
+    focusMode: 'Focus mode (F11)',
+    leaveFocus: 'Leave focus',
+    leaveFocusTitle: 'Leave focus mode (Esc)',
+    unsaved: 'Changes not saved: trying again in a few seconds. Your text is kept.',
+    emptyHint: 'Create a new entry or pick a date',
+    removeMood: 'Remove',
   },
   mood: {
     happy: 'Happy',
@@ -183,6 +198,9 @@ const en: StringTable = {
     edit: 'Edit',
     delete: 'Delete',
     namePlaceholder: 'Folder name',
+    color: 'Folder colour',
+    none: 'No folders — click + to create one.',
+    confirmDelete: 'Delete this folder? Its entries will not be deleted.',
   },
   calendar: {
     months: [

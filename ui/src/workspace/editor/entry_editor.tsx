@@ -95,8 +95,8 @@ export function EntryEditor(props: EntryEditorProps) {
             <button
               type="button"
               class="entry-editor__focus"
-              title="Mode focus (F11)"
-              aria-label="Mode focus (F11)"
+              title={t('entry.focusMode')}
+              aria-label={t('entry.focusMode')}
               onClick={(event) => {
                 event.stopPropagation();
                 setFocusMode(true);
@@ -112,7 +112,7 @@ export function EntryEditor(props: EntryEditorProps) {
       </Collapsible>
       {working.saveFailed && (
         <p class="entry-editor__unsaved" role="alert">
-          Modifications non enregistrées : nouvel essai dans quelques secondes. Votre texte est conservé.
+          {t('entry.unsaved')}
         </p>
       )}
       <div class="entry-editor__scroll">
@@ -193,13 +193,13 @@ export function EntryEditor(props: EntryEditorProps) {
         <button
           type="button"
           class="entry-editor__leave-focus"
-          title="Quitter le mode focus (Échap)"
+          title={t('entry.leaveFocusTitle')}
           onClick={() => {
             // A click in the editor outside the toolbar: the open menus close too.
             setFocusMode(false);
           }}
         >
-          Quitter le focus
+          {t('entry.leaveFocus')}
         </button>
       )}
     </article>
@@ -244,7 +244,7 @@ function EmptyState() {
         <BookIcon size={48} />
       </span>
       <p class="entry-empty__title">{t('common.noEntries')}</p>
-      <p class="entry-empty__hint">Créez une nouvelle entrée ou sélectionnez une date</p>
+      <p class="entry-empty__hint">{t('entry.emptyHint')}</p>
     </div>
   );
 }

@@ -44,7 +44,7 @@ export function MoodMenu({ mood, open, onToggle, onChoose }: MoodMenuProps) {
       ))}
       {mood !== undefined && (
         <button type="button" role="menuitem" class="mood-grid__remove" onClick={() => onChoose(undefined)}>
-          Retirer
+          {t('entry.removeMood')}
         </button>
       )}
     </ToolbarMenu>

@@ -43,7 +43,7 @@ export function FolderForm({ name, color, saving, onNameChange, onColorChange, o
         onInput={(event) => onNameChange(event.currentTarget.value)}
         onKeyDown={onKeyDown}
       />
-      <div class="folder-form__swatches" role="radiogroup" aria-label="Couleur du dossier">
+      <div class="folder-form__swatches" role="radiogroup" aria-label={t('folder.color')}>
         {folderColors.map((swatch) => (
           <button
             key={swatch}

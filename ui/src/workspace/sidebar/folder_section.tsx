@@ -49,7 +49,7 @@ export function FolderSection({ folders, selectedFolderId, onSelectFolder, onCre
   };
 
   const deleteFolder = async (folderId: string) => {
-    if (!window.confirm('Supprimer ce dossier ? Les entrées ne seront pas supprimées.')) return;
+    if (!window.confirm(t('folder.confirmDelete'))) return;
     try {
       await onDeleteFolder(folderId);
     } catch {
@@ -65,8 +65,8 @@ export function FolderSection({ folders, selectedFolderId, onSelectFolder, onCre
         <button
           type="button"
           class={`folder-section__add${formOpen ? ' folder-section__add--open' : ''}`}
-          title="Nouveau dossier"
-          aria-label="Nouveau dossier"
+          title={t('folder.new')}
+          aria-label={t('folder.new')}
           aria-expanded={formOpen}
           onClick={() => setFormOpen(!formOpen)}
         >
@@ -91,7 +91,7 @@ export function FolderSection({ folders, selectedFolderId, onSelectFolder, onCre
         onDeleteFolder={(folderId) => void deleteFolder(folderId)}
       />
       {folders.length === 0 && !formOpen && (
-        <p class="folder-section__hint">Aucun dossier — cliquez sur + pour en créer un.</p>
+        <p class="folder-section__hint">{t('folder.none')}</p>
       )}
     </section>
   );
