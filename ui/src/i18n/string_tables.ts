@@ -28,6 +28,12 @@ const fr: StringTable = {
     sync: 'Synchronisation',
     syncShort: 'Sync',
     exportShort: 'Export',
+    openMenu: 'Ouvrir le menu',
+    closeMenu: 'Fermer le menu',
+    clearSearch: 'Effacer la recherche',
+    calendar: 'Calendrier',
+    previousMonth: 'Mois précédent',
+    nextMonth: 'Mois suivant',
   },
   entry: {
     titlePlaceholder: "Titre de l'entrée",
@@ -50,6 +56,7 @@ const fr: StringTable = {
     unsaved: 'Modifications non enregistrées : nouvel essai dans quelques secondes. Votre texte est conservé.',
     emptyHint: 'Créez une nouvelle entrée ou sélectionnez une date',
     removeMood: 'Retirer',
+    confirmDelete: 'Supprimer cette entrée ?',
   },
   mood: {
     happy: 'Heureux',
@@ -69,6 +76,8 @@ const fr: StringTable = {
     color: 'Couleur du dossier',
     none: 'Aucun dossier — cliquez sur + pour en créer un.',
     confirmDelete: 'Supprimer ce dossier ? Les entrées ne seront pas supprimées.',
+    all: 'Toutes les entrées',
+    deleteNamed: 'Supprimer le dossier',
   },
   calendar: {
     months: [
@@ -130,7 +139,7 @@ const fr: StringTable = {
     confirm: 'Confirmer',
     delete: 'Supprimer',
     close: 'Fermer',
-    loading: 'Chargement...',
+    loading: 'Chargement…',
     error: 'Une erreur est survenue',
     noEntries: 'Aucune entrée pour cette date',
     offline: 'Hors ligne — vos données sont en sécurité',
@@ -160,6 +169,12 @@ const en: StringTable = {
     sync: 'Sync',
     syncShort: 'Sync',
     exportShort: 'Export',
+    openMenu: 'Open the menu',
+    closeMenu: 'Close the menu',
+    clearSearch: 'Clear the search',
+    calendar: 'Calendar',
+    previousMonth: 'Previous month',
+    nextMonth: 'Next month',
   },
   entry: {
     titlePlaceholder: 'Entry title',
@@ -182,6 +197,7 @@ const en: StringTable = {
     unsaved: 'Changes not saved: trying again in a few seconds. Your text is kept.',
     emptyHint: 'Create a new entry or pick a date',
     removeMood: 'Remove',
+    confirmDelete: 'Delete this entry?',
   },
   mood: {
     happy: 'Happy',
@@ -201,6 +217,8 @@ const en: StringTable = {
     color: 'Folder colour',
     none: 'No folders — click + to create one.',
     confirmDelete: 'Delete this folder? Its entries will not be deleted.',
+    all: 'All entries',
+    deleteNamed: 'Delete the folder',
   },
   calendar: {
     months: [
@@ -262,7 +280,7 @@ const en: StringTable = {
     confirm: 'Confirm',
     delete: 'Delete',
     close: 'Close',
-    loading: 'Loading...',
+    loading: 'Loading…',
     error: 'An error occurred',
     noEntries: 'No entries for this date',
     offline: 'Offline — your data is safe',

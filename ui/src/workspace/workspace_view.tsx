@@ -4,6 +4,7 @@ import { useStorage } from '../store/storage_provider';
 import { newEntryCapture } from '../context/new_entry_capture';
 import { usePlaceService } from '../context/place_service';
 import { useWeatherService } from '../context/weather_service';
+import { useI18n } from '../i18n/i18n_provider';
 import { ThemeToggle } from '../theme/theme_toggle';
 import { useThemeController } from '../theme/theme_controller';
 import { AboutDialog } from './about_dialog';
@@ -51,6 +52,7 @@ export function workspaceOpening(): WorkspaceOpening {
  * shows, so that it is drawn complete at once whatever the journal's size; the whole lists follow.
  */
 export function WorkspaceView({ start }: { start: WorkspaceStart }) {
+  const { t } = useI18n();
   const adapter = useStorage();
   const storage = useMemo(() => withSharedEntryReads(adapter), [adapter]);
   const [selectedDate, setSelectedDate] = useState(() => new Date());
@@ -137,7 +139,7 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
 
   const deleteCurrentEntry = async () => {
     if (!currentEntry) return;
-    if (!window.confirm('Supprimer cette entrée ?')) return;
+    if (!window.confirm(t('entry.confirmDelete'))) return;
     await folderList.deleteEntry(currentEntry.id);
     setSelectedEntryId(undefined);
     completeList.reload().catch(ignoreFailure);
@@ -215,7 +217,7 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
 
   // The placeholder stays until the first entry to show has been read, so no empty state flashes.
   const content = !shown.settled ? (
-    <div class="workspace-loading">Chargement…</div>
+    <div class="workspace-loading">{t('common.loading')}</div>
   ) : (
     <EntryEditor
       entry={currentEntry}

@@ -60,7 +60,7 @@ export function SearchBar({ query, onChange, onSearchStart, resultCount, isSearc
         <button
           type="button"
           class="search-bar__clear"
-          aria-label="Effacer la recherche"
+          aria-label={t('nav.clearSearch')}
           tabIndex={-1}
           // Pressing the button leaves the keyboard focus where it is.
           onMouseDown={(event) => event.preventDefault()}

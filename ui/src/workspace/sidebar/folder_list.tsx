@@ -1,3 +1,4 @@
+import { useI18n } from '../../i18n/i18n_provider';
 import type { Folder } from '../../store/types';
 
 export interface FolderListProps {
@@ -9,6 +10,7 @@ export interface FolderListProps {
 
 /** "Toutes les entrées" then one row per folder, each with a "×" shown while the pointer is over it. */
 export function FolderList({ folders, selectedFolderId, onSelectFolder, onDeleteFolder }: FolderListProps) {
+  const { t } = useI18n();
   const rowClass = (selected: boolean) => `folder-row${selected ? ' folder-row--selected' : ''}`;
   return (
     <ul class="folder-list">
@@ -19,7 +21,7 @@ export function FolderList({ folders, selectedFolderId, onSelectFolder, onDelete
           aria-current={selectedFolderId === undefined ? 'true' : undefined}
           onClick={() => onSelectFolder(undefined)}
         >
-          <span class="folder-row__name">Toutes les entrées</span>
+          <span class="folder-row__name">{t('folder.all')}</span>
         </button>
       </li>
       {folders.map((folder) => (
@@ -36,8 +38,8 @@ export function FolderList({ folders, selectedFolderId, onSelectFolder, onDelete
           <button
             type="button"
             class="folder-row__delete"
-            title="Supprimer"
-            aria-label={`Supprimer le dossier ${folder.name}`}
+            title={t('common.delete')}
+            aria-label={`${t('folder.deleteNamed')} ${folder.name}`}
             onClick={() => onDeleteFolder(folder.id)}
           >
             ×

@@ -9,6 +9,7 @@ import {
   startOfMonth,
 } from '../calendar_dates';
 import { formatFrenchDate } from '../../i18n/french_dates';
+import { useI18n } from '../../i18n/i18n_provider';
 import { ChevronLeftIcon, ChevronRightIcon } from '../../components/icons';
 import type { EntrySummary } from '../../store/types';
 import { markedDaysOf } from '../list/workspace_selection';
@@ -28,6 +29,7 @@ export interface MonthCalendarProps {
  * with its own buttons, independently of the selected day.
  */
 export function MonthCalendar({ selectedDate, entries, onSelectDate }: MonthCalendarProps) {
+  const { t } = useI18n();
   const [displayedMonth, setDisplayedMonth] = useState(() => startOfMonth(new Date()));
   const today = new Date();
   const marked = useMemo(() => markedDaysOf(entries, displayedMonth), [entries, displayedMonth]);
@@ -36,12 +38,12 @@ export function MonthCalendar({ selectedDate, entries, onSelectDate }: MonthCale
   const days = Array.from({ length: daysInMonth(displayedMonth) }, (_, index) => new Date(year, month, index + 1));
 
   return (
-    <section class="month-calendar" aria-label="Calendrier">
+    <section class="month-calendar" aria-label={t('nav.calendar')}>
       <div class="month-calendar__title-row">
         <button
           type="button"
           class="month-calendar__step"
-          aria-label="Mois précédent"
+          aria-label={t('nav.previousMonth')}
           onClick={() => setDisplayedMonth(addMonths(displayedMonth, -1))}
         >
           <ChevronLeftIcon size={16} />
@@ -50,7 +52,7 @@ export function MonthCalendar({ selectedDate, entries, onSelectDate }: MonthCale
         <button
           type="button"
           class="month-calendar__step"
-          aria-label="Mois suivant"
+          aria-label={t('nav.nextMonth')}
           onClick={() => setDisplayedMonth(addMonths(displayedMonth, 1))}
         >
           <ChevronRightIcon size={16} />
