@@ -2,7 +2,7 @@ import './styles/tokens.css';
 import './styles/global.css';
 import { render } from 'preact';
 import { I18nProvider } from './i18n/i18n_provider';
-import { StorageProvider, defaultAdapter } from './store/StorageProvider';
+import { StorageProvider, defaultAdapter } from './store/storage_provider';
 import type { WorkspaceOpening, WorkspaceStart } from './store/types';
 import { WorkspaceView, workspaceOpening } from './workspace/workspace_view';
 

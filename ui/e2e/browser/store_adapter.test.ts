@@ -1,8 +1,8 @@
 // The default StorageAdapter over the core's API, through brivane-devserver: the same suite as
 // the in-memory adapter, and the pictures served at their own addresses.
 import { afterAll, describe, expect, test } from 'vitest';
-import { createApiAdapter } from '../../src/store/apiAdapter';
-import { describeStorageAdapter } from '../../src/store/storageAdapterContract';
+import { createApiAdapter } from '../../src/store/api_adapter';
+import { describeStorageAdapter } from '../../src/store/storage_adapter_contract';
 import { startDevServer, type DevServer } from '../support/devserver';
 
 const frenchParis = { TZ: 'Europe/Paris', LANGUAGE: '', LC_ALL: '', LC_MESSAGES: '', LANG: 'fr_FR.UTF-8' };

@@ -1,7 +1,7 @@
 import { useRef, useState } from 'preact/hooks';
 import { apiJson } from '../api/client';
-import { Outline } from '../workspace/icons';
-import { ModalFrame, ModalTitleBar } from '../workspace/modal_frame';
+import { Outline } from '../components/icons';
+import { ModalFrame, ModalTitleBar } from '../components/modal_frame';
 import { exportFormats, type ExportFormatId } from './export_formats';
 import { useExportService, type SavedExport } from './export_service';
 import { useImportService, type ImportCounts, type ImportSummary } from './import_service';

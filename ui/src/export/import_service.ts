@@ -7,7 +7,7 @@
 import { useCallback, useState } from 'preact/hooks';
 import { apiBytes, apiJson } from '../api/client';
 import { followJob } from '../api/jobs';
-import { announceJournalChanged } from '../workspace/journal_changed';
+import { announceJournalChanged } from '../store/journal_changed';
 
 export interface ImportCounts {
   added: number;

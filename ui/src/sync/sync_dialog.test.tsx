@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { I18nProvider } from '../i18n/i18n_provider';
-import { onJournalChanged } from '../workspace/journal_changed';
+import { onJournalChanged } from '../store/journal_changed';
 import type { ConnectionTestResult, SyncAccount, SyncState } from './sync_api';
 import { SyncDialog } from './sync_dialog';
 import { SyncStateFollower, syncStatePollInterval } from './sync_state_follower';

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { useI18n } from '../i18n/i18n_provider';
-import { ModalFrame, ModalTitleBar } from '../workspace/modal_frame';
-import { LabelledInput } from './labelled_input';
+import { ModalFrame, ModalTitleBar } from '../components/modal_frame';
+import { LabelledInput } from '../components/labelled_input';
 import {
   getSyncAccount,
   saveSyncAccount,
@@ -16,23 +16,22 @@ import { useSyncState, type SyncStateFollower } from './sync_state_follower';
 import { formatSyncDate, syncStatusLabel } from './sync_texts';
 import './sync_dialog.css';
 
-const title = 'Synchronisation cloud';
-
 const providers: ReadonlyArray<{ id: SyncProviderId; label: string }> = [
   { id: 'nextcloud', label: '☁️ Nextcloud' },
   { id: 'owncloud', label: '☁️ OwnCloud' },
 ];
 
 const urlPlaceholder = 'https://cloud.exemple.fr';
-const urlHints: Record<SyncProviderId, string> = {
-  nextcloud: 'Ex : https://nextcloud.exemple.fr',
-  owncloud: 'Ex : https://owncloud.exemple.fr',
+const urlHintKeys: Record<SyncProviderId, string> = {
+  nextcloud: 'sync.urlHintNextcloud',
+  owncloud: 'sync.urlHintOwncloud',
 };
 
 /** How long "✓ Enregistré" stays after a save. */
 export const savedMarkDuration = 2000;
 
-const failureText = (error: unknown) => (error instanceof Error && error.message ? error.message : 'Erreur inconnue');
+/** The message of a failure, or `unknown` when it has none. */
+const failureText = (error: unknown, unknown: string) => (error instanceof Error && error.message ? error.message : unknown);
 
 function ResultBox({ ok, text }: { ok: boolean; text: string }) {
   return (
@@ -125,7 +124,7 @@ export function SyncDialog({ onClose, follower }: SyncDialogProps) {
     try {
       setTestResult(await testSyncConnection({ baseUrl: url, username, password }));
     } catch (error) {
-      setTestResult({ ok: false, error: failureText(error) });
+      setTestResult({ ok: false, error: failureText(error, t('sync.unknownError')) });
     } finally {
       setTesting(false);
     }
@@ -137,7 +136,7 @@ export function SyncDialog({ onClose, follower }: SyncDialogProps) {
       await saveSyncAccount({ provider, url, username, password });
     } catch (error) {
       // Nothing was stored (no keyring to hold the password, for instance): say so.
-      setSaveError(failureText(error));
+      setSaveError(failureText(error, t('sync.unknownError')));
       return;
     }
     setSaved(true);
@@ -151,7 +150,7 @@ export function SyncDialog({ onClose, follower }: SyncDialogProps) {
     try {
       await trustServerCertificate(certificate);
     } catch (error) {
-      setSaveError(failureText(error));
+      setSaveError(failureText(error, t('sync.unknownError')));
       return;
     }
     await retry();
@@ -168,12 +167,13 @@ export function SyncDialog({ onClose, follower }: SyncDialogProps) {
     }
   };
 
+  const title = t('settings.sync');
   return (
     <ModalFrame onClose={onClose} label={title}>
       <ModalTitleBar title={title} onClose={onClose} />
       <div class="sync-dialog__body">
         <div>
-          <p class="sync-dialog__section-label">Fournisseur</p>
+          <p class="sync-dialog__section-label">{t('sync.provider')}</p>
           <div class="sync-dialog__providers">
             {providers.map((choice) => (
               <button
@@ -191,28 +191,33 @@ export function SyncDialog({ onClose, follower }: SyncDialogProps) {
 
         <div class="sync-dialog__fields">
           <LabelledInput
-            label="URL du serveur"
+            label={t('sync.serverUrl')}
             type="url"
             placeholder={urlPlaceholder}
             value={url}
             onChange={setUrl}
-            hint={urlHints[provider === 'owncloud' ? 'owncloud' : 'nextcloud']}
+            hint={t(urlHintKeys[provider === 'owncloud' ? 'owncloud' : 'nextcloud'])}
           />
-          <LabelledInput label="Nom d'utilisateur" placeholder="votre_identifiant" value={username} onChange={setUsername} />
           <LabelledInput
-            label="Mot de passe"
+            label={t('sync.username')}
+            placeholder={t('sync.usernamePlaceholder')}
+            value={username}
+            onChange={setUsername}
+          />
+          <LabelledInput
+            label={t('sync.password')}
             type={passwordShown ? 'text' : 'password'}
             placeholder="••••••••••"
             value={password}
             onChange={setPassword}
           >
             <button type="button" class="sync-dialog__reveal" onClick={() => setPasswordShown((shown) => !shown)}>
-              {passwordShown ? 'Masquer' : 'Afficher'}
+              {passwordShown ? t('sync.hidePassword') : t('sync.showPassword')}
             </button>
           </LabelledInput>
         </div>
 
-        {testResult && <ResultBox ok={testResult.ok} text={testResult.ok ? 'Connexion réussie' : testResult.error ?? ''} />}
+        {testResult && <ResultBox ok={testResult.ok} text={testResult.ok ? t('sync.connected') : testResult.error ?? ''} />}
         {testResult?.certificate && (
           <TrustCertificateButton certificate={testResult.certificate} onTrust={(certificate) => void trust(certificate, test)} />
         )}
@@ -229,16 +234,16 @@ export function SyncDialog({ onClose, follower }: SyncDialogProps) {
 
         {syncState?.status === 'idle' && (
           <p class="sync-dialog__last-sync">
-            Dernière sync : {syncState.lastSync === undefined ? 'Jamais' : formatSyncDate(syncState.lastSync)}
+            {t('sync.lastSyncShort')} {syncState.lastSync === undefined ? t('sync.never') : formatSyncDate(syncState.lastSync)}
           </p>
         )}
 
         <div class="sync-dialog__actions">
           <button type="button" class="sync-dialog__action sync-dialog__action--test" disabled={!complete || testing || syncing} onClick={() => void test()}>
-            {testing ? 'Test…' : 'Tester'}
+            {testing ? t('sync.testing') : t('sync.test')}
           </button>
           <button type="button" class="sync-dialog__action sync-dialog__action--save" disabled={!complete} onClick={() => void save()}>
-            {saved ? '✓ Enregistré' : 'Enregistrer'}
+            {saved ? t('sync.saved') : t('common.save')}
           </button>
           <button
             type="button"
@@ -246,12 +251,12 @@ export function SyncDialog({ onClose, follower }: SyncDialogProps) {
             disabled={!complete || syncing || starting}
             onClick={() => void sync()}
           >
-            {syncing ? '…' : '🔄 Sync'}
+            {syncing ? '…' : `🔄 ${t('nav.syncShort')}`}
           </button>
         </div>
 
         <p class="sync-dialog__info">
-          ℹ️ Vos entrées, leurs photos, vos dossiers et vos tags sont gardés sur le serveur, dans le dossier « Brivane » de votre compte.
+          {`ℹ️ ${t('sync.keptOnServer')}`}
         </p>
       </div>
     </ModalFrame>

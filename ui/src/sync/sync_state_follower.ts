@@ -3,7 +3,7 @@
 // way (and while its outcome is on show, until the engine is idle again), whether a dialog listens
 // or not, and announces the journal changed once the run has ended.
 import { useEffect, useState } from 'preact/hooks';
-import { announceJournalChanged } from '../workspace/journal_changed';
+import { announceJournalChanged } from '../store/journal_changed';
 import { getSyncRunJob, getSyncState, startSync, type SyncState } from './sync_api';
 
 export const syncStatePollInterval = 200;

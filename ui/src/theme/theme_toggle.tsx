@@ -1,15 +1,17 @@
+import { useI18n } from '../i18n/i18n_provider';
 import type { Theme } from '../store/types';
 
-const looks: Record<Theme, { icon: string; label: string }> = {
-  system: { icon: '💻', label: 'Système' },
-  light: { icon: '☀️', label: 'Clair' },
-  dark: { icon: '🌙', label: 'Sombre' },
+const looks: Record<Theme, { icon: string; labelKey: string }> = {
+  system: { icon: '💻', labelKey: 'settings.themeSystem' },
+  light: { icon: '☀️', labelKey: 'settings.themeLight' },
+  dark: { icon: '🌙', labelKey: 'settings.themeDark' },
 };
 
 /** The sidebar footer's theme button: shows the current theme's icon; a press moves to the next. */
 export function ThemeToggle({ theme, onCycle }: { theme: Theme; onCycle: () => void }) {
-  const { icon, label } = looks[theme];
-  const tooltip = `Thème : ${label}`;
+  const { t } = useI18n();
+  const { icon, labelKey } = looks[theme];
+  const tooltip = `${t('settings.theme')} : ${t(labelKey)}`;
   return (
     <button type="button" class="theme-toggle" title={tooltip} aria-label={tooltip} onClick={onCycle}>
       {icon}

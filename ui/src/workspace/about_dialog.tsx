@@ -1,29 +1,27 @@
 import { contactEmail, maker, rightsHolderLine } from '../host/deployment';
+import { useI18n } from '../i18n/i18n_provider';
 import { LogoMark } from '../theme/logo_mark';
-import { ModalFrame } from './modal_frame';
+import { ModalFrame } from '../components/modal_frame';
 import './about_dialog.css';
 
 /** Presents the product: logo, name and version, its local-first principles, maker and contact. */
 export function AboutDialog({ onClose }: { onClose: () => void }) {
+  const { t } = useI18n();
   return (
-    <ModalFrame onClose={onClose} label="À propos de Brivane">
+    <ModalFrame onClose={onClose} label={t('app.about')}>
       <div class="about-dialog__head">
         <LogoMark size={64} />
-        <h2 class="about-dialog__name">Brivane</h2>
-        <p class="about-dialog__version">Version 0.1.0 — Beta</p>
+        <h2 class="about-dialog__name">{t('app.name')}</h2>
+        <p class="about-dialog__version">{t('app.version')}</p>
       </div>
       <div class="about-dialog__body">
         <p>
-          Brivane est un journal personnel <strong>Local First</strong> — vos données vivent sur votre appareil, pas sur
-          un serveur distant.
+          {t('app.localFirstBefore')}
+          <strong>{t('app.localFirst')}</strong>
+          {t('app.localFirstAfter')}
         </p>
-        <p>
-          Fonctionne hors ligne. Ne transmet rien sans votre accord explicite. Vous restez propriétaire de votre mémoire
-          numérique.
-        </p>
-        <p class="about-dialog__quote">
-          « Nous laissons tous des brivanes dans la vie. Brivane vous aide à les retrouver. »
-        </p>
+        <p>{t('app.promises')}</p>
+        <p class="about-dialog__quote">{t('app.quote')}</p>
       </div>
       <div class="about-dialog__footer">
         <div class="about-dialog__maker">
@@ -34,12 +32,12 @@ export function AboutDialog({ onClose }: { onClose: () => void }) {
           </a>
         </div>
         <div class="about-dialog__principles">
-          <p>Souveraineté numérique</p>
-          <p>Local First · Open Source</p>
+          <p>{t('app.sovereignty')}</p>
+          <p>{t('app.principles')}</p>
         </div>
       </div>
       <button type="button" class="about-dialog__close" onClick={onClose}>
-        Fermer
+        {t('common.close')}
       </button>
     </ModalFrame>
   );

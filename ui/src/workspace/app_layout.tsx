@@ -1,7 +1,8 @@
 import type { ComponentChildren } from 'preact';
 import { useEffect, useLayoutEffect, useState } from 'preact/hooks';
-import { CrossIcon, MenuIcon } from './icons';
-import { useMediaQuery, wideWindowQuery } from './use_media_query';
+import { CrossIcon, MenuIcon } from '../components/icons';
+import { useMediaQuery, wideWindowQuery } from '../components/use_media_query';
+import { useI18n } from '../i18n/i18n_provider';
 import './app_layout.css';
 
 /**
@@ -9,6 +10,7 @@ import './app_layout.css';
  * bar whose menu button slides the same sidebar in as a drawer over a dimmed, blurred page.
  */
 export function AppLayout({ sidebar, content }: { sidebar: ComponentChildren; content: ComponentChildren }) {
+  const { t } = useI18n();
   const wide = useMediaQuery(wideWindowQuery);
   const [drawerOpen, setDrawerOpen] = useState(false);
   const drawerShown = drawerOpen && !wide;
@@ -35,7 +37,7 @@ export function AppLayout({ sidebar, content }: { sidebar: ComponentChildren; co
         aria-hidden={!wide && !drawerShown ? true : undefined}
       >
         {!wide && (
-          <button type="button" class="app-sidebar__close" aria-label="Fermer le menu" onClick={() => setDrawerOpen(false)}>
+          <button type="button" class="app-sidebar__close" aria-label={t('nav.closeMenu')} onClick={() => setDrawerOpen(false)}>
             <CrossIcon size={18} />
           </button>
         )}
@@ -45,10 +47,10 @@ export function AppLayout({ sidebar, content }: { sidebar: ComponentChildren; co
       <div class="app-main">
         {!wide && (
           <header class="app-topbar">
-            <button type="button" class="app-topbar__menu" aria-label="Ouvrir le menu" onClick={() => setDrawerOpen(true)}>
+            <button type="button" class="app-topbar__menu" aria-label={t('nav.openMenu')} onClick={() => setDrawerOpen(true)}>
               <MenuIcon size={22} />
             </button>
-            <span class="app-topbar__name">Brivane</span>
+            <span class="app-topbar__name">{t('app.name')}</span>
           </header>
         )}
         <main class="app-content">{content}</main>

@@ -19,16 +19,18 @@ export function FooterButton({ icon, label, tooltip, onClick }: FooterButtonProp
 }
 
 export function SyncAndExportButtons({ onSync, onExport }: { onSync: () => void; onExport: () => void }) {
+  const { t } = useI18n();
   return (
     <>
-      <FooterButton icon="🔄" label="Sync" tooltip="Synchronisation cloud" onClick={onSync} />
-      <FooterButton icon="⬇️" label="Export" tooltip="Exporter mes données" onClick={onExport} />
+      <FooterButton icon="🔄" label={t('nav.syncShort')} tooltip={t('settings.sync')} onClick={onSync} />
+      <FooterButton icon="⬇️" label={t('nav.exportShort')} tooltip={t('settings.export')} onClick={onExport} />
     </>
   );
 }
 
 export function AboutButton({ onAbout }: { onAbout: () => void }) {
-  return <FooterButton icon="ℹ️" tooltip="À propos de Brivane" onClick={onAbout} />;
+  const { t } = useI18n();
+  return <FooterButton icon="ℹ️" tooltip={t('app.about')} onClick={onAbout} />;
 }
 
 export function SettingsButton({ onSettings }: { onSettings: () => void }) {

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { I18nProvider } from '../i18n/i18n_provider';
-import { createMemoryAdapter } from '../store/memoryAdapter';
-import { StorageProvider } from '../store/StorageProvider';
+import { createMemoryAdapter } from '../store/memory_adapter';
+import { StorageProvider } from '../store/storage_provider';
 import type { StorageAdapter, Theme } from '../store/types';
 import { SettingsDialog, type SettingsDialogProps } from './settings_dialog';
 

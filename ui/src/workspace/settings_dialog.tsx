@@ -1,8 +1,8 @@
 import { useEffect, useId, useState } from 'preact/hooks';
 import { useI18n } from '../i18n/i18n_provider';
-import { useStorage } from '../store/StorageProvider';
+import { useStorage } from '../store/storage_provider';
 import type { Settings, SettingsChanges, Theme } from '../store/types';
-import { ModalFrame, ModalTitleBar } from './modal_frame';
+import { ModalFrame, ModalTitleBar } from '../components/modal_frame';
 import './settings_dialog.css';
 
 type Switch = 'autoWeather' | 'autoLocation' | 'autoSync';

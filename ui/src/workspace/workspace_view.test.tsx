@@ -3,15 +3,15 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { act, cleanup, render, waitFor } from '@testing-library/preact';
 import { I18nProvider } from '../i18n/i18n_provider';
-import { createMemoryAdapter } from '../store/memoryAdapter';
-import { StorageProvider } from '../store/StorageProvider';
+import { createMemoryAdapter } from '../store/memory_adapter';
+import { StorageProvider } from '../store/storage_provider';
 import type { StorageAdapter } from '../store/types';
-import type { EntryEditorProps } from './entry_editor';
-import { makeEntry } from './entry_fixture';
+import type { EntryEditorProps } from './editor/entry_editor';
+import { makeEntry } from './list/entry_fixture';
 import { WorkspaceView, workspaceOpening } from './workspace_view';
 
 const handedIn: EntryEditorProps[] = [];
-vi.mock('./entry_editor', () => ({
+vi.mock('./editor/entry_editor', () => ({
   EntryEditor: (props: EntryEditorProps) => {
     handedIn.push(props);
     return null;
@@ -19,7 +19,7 @@ vi.mock('./entry_editor', () => ({
 }));
 const latest = () => handedIn[handedIn.length - 1];
 // The index lives in the core; these flows run without a search.
-vi.mock('./search_index', () => ({
+vi.mock('./search/search_index', () => ({
   useSearchIndex: () => ({
     query: '',
     setQuery: () => {},

@@ -1,9 +1,10 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { Entry, EntryChanges, Folder, Tag, WorkspaceOpening, WorkspaceStart } from '../store/types';
-import { useStorage } from '../store/StorageProvider';
+import { useStorage } from '../store/storage_provider';
 import { newEntryCapture } from '../context/new_entry_capture';
 import { usePlaceService } from '../context/place_service';
 import { useWeatherService } from '../context/weather_service';
+import { useI18n } from '../i18n/i18n_provider';
 import { ThemeToggle } from '../theme/theme_toggle';
 import { useThemeController } from '../theme/theme_controller';
 import { AboutDialog } from './about_dialog';
@@ -13,24 +14,24 @@ import { SyncFooterStatus } from '../sync/sync_footer_status';
 import { SyncStateFollower } from '../sync/sync_state_follower';
 import { AppLayout } from './app_layout';
 import { atTimeOfDay, sameLocalDay, startOfMonth } from './calendar_dates';
-import { useEntryListModel } from './entry_list_model';
-import { EntryEditor } from './entry_editor';
-import type { FolderColor } from './folder_colors';
+import { useEntryListModel } from './list/entry_list_model';
+import { EntryEditor } from './editor/entry_editor';
+import type { FolderColor } from './sidebar/folder_colors';
 import { AboutButton, SettingsButton, SyncAndExportButtons } from './footer_buttons';
-import { onJournalChanged } from './journal_changed';
-import { SearchBar } from './search_bar';
+import { onJournalChanged } from '../store/journal_changed';
+import { SearchBar } from './search/search_bar';
 import { SettingsDialog } from './settings_dialog';
-import { useShownEntry } from './shown_entry';
-import { useSearchIndex } from './search_index';
-import { withSharedEntryReads } from './shared_entry_reads';
-import { Sidebar } from './sidebar';
+import { useShownEntry } from './list/shown_entry';
+import { useSearchIndex } from './search/search_index';
+import { withSharedEntryReads } from './list/shared_entry_reads';
+import { Sidebar } from './sidebar/sidebar';
 import {
   currentEntryOf,
   neighboursOf,
   newestOfDay,
   visibleEntriesOf,
   withCreatedTag,
-} from './workspace_selection';
+} from './list/workspace_selection';
 
 type Dialog = 'sync' | 'export' | 'about' | 'settings';
 
@@ -51,6 +52,7 @@ export function workspaceOpening(): WorkspaceOpening {
  * shows, so that it is drawn complete at once whatever the journal's size; the whole lists follow.
  */
 export function WorkspaceView({ start }: { start: WorkspaceStart }) {
+  const { t } = useI18n();
   const adapter = useStorage();
   const storage = useMemo(() => withSharedEntryReads(adapter), [adapter]);
   const [selectedDate, setSelectedDate] = useState(() => new Date());
@@ -137,7 +139,7 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
 
   const deleteCurrentEntry = async () => {
     if (!currentEntry) return;
-    if (!window.confirm('Supprimer cette entrée ?')) return;
+    if (!window.confirm(t('entry.confirmDelete'))) return;
     await folderList.deleteEntry(currentEntry.id);
     setSelectedEntryId(undefined);
     completeList.reload().catch(ignoreFailure);
@@ -215,7 +217,7 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
 
   // The placeholder stays until the first entry to show has been read, so no empty state flashes.
   const content = !shown.settled ? (
-    <div class="workspace-loading">Chargement…</div>
+    <div class="workspace-loading">{t('common.loading')}</div>
   ) : (
     <EntryEditor
       entry={currentEntry}
