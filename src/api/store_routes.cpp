@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 
+#include "api/workspace_start.hpp"
 #include "common/json_text.hpp"
 #include "common/parse_json.hpp"
 #include "store/plain_id.hpp"
@@ -89,7 +90,7 @@ Response jsonList(const Records& records) {
 }
 
 // The summaries go out as the store wrote them.
-Response workspaceStartJson(const store::WorkspaceStart& start) {
+Response workspaceStartJson(const WorkspaceStart& start) {
   const Json records = {{"settings", store::toJson(start.settings)},
                         {"folders", jsonArrayOf(start.folders)},
                         {"tags", jsonArrayOf(start.tags)},
@@ -239,7 +240,7 @@ void registerStoreRoutes(Router& router, Services& services) {
     return Response::noContent();
   });
   router.add("POST", "/api/store/workspace/open", [&journal](const Request& request, const PathParams&) {
-    return workspaceStartJson(journal.openWorkspace(readBody(request, store::workspaceOpeningFromJson)));
+    return workspaceStartJson(openWorkspace(journal, readBody(request, store::workspaceOpeningFromJson)));
   });
   router.add("GET", "/api/store/export", [&journal](const Request&, const PathParams&) {
     return Response::json(store::toJson(journal.exportAll()));

@@ -42,6 +42,18 @@ std::string JournalDatabase::getEntrySummariesJson(const EntryFilter& filter) {
   return withConnection([&](SqliteConnection& db) { return entriesJsonArray(db, filter, kSummaryColumn); });
 }
 
+std::string JournalDatabase::getEntrySummariesHeadJson(const WorkspaceOpening& opening) {
+  return withConnection([&](SqliteConnection& db) { return summariesHeadJson(db, opening); });
+}
+
+std::optional<Entry> JournalDatabase::getFirstEntry() {
+  return withConnection([&](SqliteConnection& db) -> std::optional<Entry> {
+    Statement first = db.prepare(std::string("SELECT record FROM entries") + kNewestFirst + " LIMIT 1");
+    if (!first.step()) return std::nullopt;
+    return parseEntry(first.text(0));
+  });
+}
+
 void JournalDatabase::forEachEntryText(
     const std::function<void(std::string_view id, std::string_view title, std::string_view content)>& visit) {
   withConnection([](SqliteConnection&) {});  // the file and its schema exist from here on
@@ -258,22 +270,6 @@ void JournalDatabase::seedSettings() {
     seeded.language = seedLanguage_;
     insertSettings(db, seeded);
     transaction.commit();
-  });
-}
-
-WorkspaceStart JournalDatabase::openWorkspace(const WorkspaceOpening& opening) {
-  seedSettings();
-  return withConnection([&](SqliteConnection& db) {
-    Transaction snapshot(db, Transaction::Kind::Read);
-    WorkspaceStart start;
-    start.settings = readSettings(db).value_or(Settings{});
-    start.folders = selectFolders(db, kFoldersAndTagsByName);
-    start.tags = selectTags(db, kFoldersAndTagsByName);
-    start.headSummariesJson = summariesHeadJson(db, opening);
-    Statement first = db.prepare(std::string("SELECT record FROM entries") + kNewestFirst + " LIMIT 1");
-    if (first.step()) start.firstEntry = parseEntry(first.text(0));
-    snapshot.commit();
-    return start;
   });
 }
 

@@ -46,6 +46,10 @@ class JournalDatabase {
   std::string getEntriesJson(const EntryFilter& filter = {});
   // The same list as {"id", "dateCreated"} objects only: what the screen's entry lists need.
   std::string getEntrySummariesJson(const EntryFilter& filter = {});
+  // The head of getEntrySummariesJson without filter that the opening asks for: a prefix of it.
+  std::string getEntrySummariesHeadJson(const WorkspaceOpening& opening);
+  // The first entry of getEntries without filter; none in an empty journal.
+  std::optional<Entry> getFirstEntry();
   // Every entry's id, title and content, in getEntries order without filter. Read on a connection
   // of its own, as one snapshot of the journal, so that this long read (the search index's build
   // at start-up) holds up none of the other operations.
@@ -99,8 +103,6 @@ class JournalDatabase {
   void saveSettings(const SettingsChanges& changes);
   // Adds row 1 when the settings table is empty, in the seed language; never replaces a row.
   void seedSettings();
-  // Seeds the settings, then reads what the workspace's first frame shows.
-  WorkspaceStart openWorkspace(const WorkspaceOpening& opening);
 
   // Every entry, folder and tag, each list by ascending id, read as one snapshot.
   ExportData exportAll();

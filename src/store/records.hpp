@@ -154,17 +154,6 @@ struct WorkspaceOpening {
   std::int64_t atLeast = 0;
 };
 
-// What the workspace's first frame shows, read as one snapshot so that one request draws it
-// whatever the journal's size.
-struct WorkspaceStart {
-  Settings settings;
-  std::vector<Folder> folders;  // as getFolders
-  std::vector<Tag> tags;        // as getTags
-  // The head of getEntrySummariesJson without filter, as WorkspaceOpening asks.
-  std::string headSummariesJson;
-  std::optional<Entry> firstEntry;  // the first entry, read whole
-};
-
 struct ExportData {
   std::vector<Entry> entries;
   std::vector<Folder> folders;
