@@ -14,13 +14,20 @@ namespace {
 
 bool given(const std::optional<std::string>& text) { return text && !text->empty(); }
 
-bool exists(SqliteConnection& db, const char* sql, const std::string& id) {
-  Statement statement = db.prepare(sql);
+}  // namespace
+
+bool rowExists(SqliteConnection& db, const char* table, const std::string& id) {
+  Statement statement = db.prepare(std::string("SELECT 1 FROM ") + table + " WHERE id = ?1");
   statement.bind(1, id);
   return statement.step();
 }
 
-}  // namespace
+std::optional<TimeMs> storedDateModified(SqliteConnection& db, const std::string& entryId) {
+  Statement statement = db.prepare("SELECT dateModified FROM entries WHERE id = ?1");
+  statement.bind(1, entryId);
+  if (!statement.step()) return std::nullopt;
+  return statement.integer(0);
+}
 
 Entry parseEntry(std::string_view record) { return entryFromJson(Json::parse(record), RecordOrigin::Store); }
 
@@ -153,14 +160,14 @@ void applyEntryChanges(SqliteConnection& db, Entry& entry, const EntryChanges& c
   if (changes.content) entry.content = *changes.content;
   if (changes.folderId) {
     const std::optional<std::string>& folder = *changes.folderId;
-    if (!folder || folder == entry.folderId || exists(db, "SELECT 1 FROM folders WHERE id = ?1", *folder)) {
+    if (!folder || folder == entry.folderId || rowExists(db, "folders", *folder)) {
       entry.folderId = folder;
     }
   }
   if (changes.tags) {
     std::vector<std::string> tags;
     for (const std::string& tag : *changes.tags) {
-      if (holds(entry.tags, tag) || exists(db, "SELECT 1 FROM tags WHERE id = ?1", tag)) tags.push_back(tag);
+      if (holds(entry.tags, tag) || rowExists(db, "tags", tag)) tags.push_back(tag);
     }
     entry.tags = std::move(tags);
   }

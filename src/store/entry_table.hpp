@@ -27,6 +27,10 @@ bool holds(const List& list, const Value& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// Whether `table` holds a row of that id.
+bool rowExists(SqliteConnection& db, const char* table, const std::string& id);
+// The stored entry's dateModified; none when no such entry is stored.
+std::optional<TimeMs> storedDateModified(SqliteConnection& db, const std::string& entryId);
 Entry parseEntry(std::string_view record);
 void putEntry(SqliteConnection& db, const Entry& entry);
 void rewriteEntry(SqliteConnection& db, const Entry& entry);

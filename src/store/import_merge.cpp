@@ -8,19 +8,6 @@
 namespace brivane::store {
 namespace {
 
-bool rowExists(SqliteConnection& db, const char* table, const std::string& id) {
-  Statement statement = db.prepare(std::string("SELECT 1 FROM ") + table + " WHERE id = ?1");
-  statement.bind(1, id);
-  return statement.step();
-}
-
-std::optional<TimeMs> storedDateModified(SqliteConnection& db, const std::string& entryId) {
-  Statement statement = db.prepare("SELECT dateModified FROM entries WHERE id = ?1");
-  statement.bind(1, entryId);
-  if (!statement.step()) return std::nullopt;
-  return statement.integer(0);
-}
-
 // A record that never changes once made: added when its id is new, else left as stored.
 template <typename Record, typename Insert>
 void mergeUnchangeable(SqliteConnection& db, const char* table, const Record& record, ImportCounts& counts,

@@ -114,12 +114,7 @@ bool SyncJournal::saveSyncedEntry(const Entry& entry, const SyncRecord& record, 
                                       OverChangedHere overChangedHere) {
   bool saved = false;
   journal_.writeStep([&](SqliteConnection& db) {
-    std::optional<TimeMs> current;
-    {
-      Statement stored = db.prepare("SELECT dateModified FROM entries WHERE id = ?1");
-      stored.bind(1, entry.id);
-      if (stored.step()) current = stored.integer(0);
-    }
+    const std::optional<TimeMs> current = storedDateModified(db, entry.id);
     if (current != replacing || (overChangedHere == OverChangedHere::no && isChangedHere(db, entry.id))) {
       return JournalChange{};
     }
