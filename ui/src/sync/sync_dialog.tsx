@@ -173,7 +173,7 @@ export function SyncDialog({ onClose, follower }: SyncDialogProps) {
       <ModalTitleBar title={title} onClose={onClose} />
       <div class="sync-dialog__body">
         <div>
-          <p class="sync-dialog__section-label">{t('sync.provider')}</p>
+          <p class="section-label sync-dialog__section-label">{t('sync.provider')}</p>
           <div class="sync-dialog__providers">
             {providers.map((choice) => (
               <button
