@@ -1,7 +1,7 @@
 // The two string tables of the interface, one per language code: every text the page shows comes
 // from here. Both hold the same groups and keys; the group order is the table order that lookups
-// and tests rely on. A few keys name texts no screen shows (nav.tags, sync.gdrive, sync.onedrive,
-// …): they belong to the published set of texts and stay, in both languages.
+// and tests rely on. A few keys name texts no screen shows today (nav.tags, sync.gdrive,
+// sync.onedrive, common.offline, …): they are part of the tables' fixed set and stay in both.
 // "{name}" marks a place filled by fill(); a pair of keys ending in One and Many is a count's
 // singular and plural (countText).
 
