@@ -1,4 +1,5 @@
 import type { ComponentChildren } from 'preact';
+import { useI18n } from '../i18n/i18n_provider';
 import { useDialogKeyboard } from './dialog_keyboard';
 import { CrossIcon } from './icons';
 import './modal_frame.css';
@@ -36,10 +37,11 @@ export function ModalFrame({
 
 /** The title row of the export and sync dialogs; a dialog may disable its close button. */
 export function ModalTitleBar({ title, onClose, closeDisabled = false }: { title: string; onClose: () => void; closeDisabled?: boolean }) {
+  const { t } = useI18n();
   return (
     <div class="modal-title-bar">
       <h2 class="modal-title-bar__title">{title}</h2>
-      <button type="button" class="modal-title-bar__close" aria-label="Fermer" disabled={closeDisabled} onClick={onClose}>
+      <button type="button" class="modal-title-bar__close" aria-label={t('common.close')} disabled={closeDisabled} onClick={onClose}>
         <CrossIcon size={20} />
       </button>
     </div>

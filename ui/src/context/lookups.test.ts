@@ -1,6 +1,7 @@
 // The page's half of the lookups: which position is used, with which options, and what is asked
 // of the core; a failure of any step completes with nothing.
 import { afterEach, describe, expect, test, vi } from 'vitest';
+import { translator } from '../i18n/translate';
 import type { PositionAnswer, PositionOptions } from './device_position';
 import { lookUpPlace, placePositionOptions } from './place_service';
 import { lookUpWeather, weatherPositionOptions } from './weather_service';
@@ -21,6 +22,7 @@ function device(answer: PositionAnswer) {
   return vi.fn(async (_options: PositionOptions) => answer);
 }
 
+const t = translator('fr');
 const paris: PositionAnswer = { kind: 'position', lat: 48.85661349, lon: 2.35222189 };
 const snapshot = { temp: 13, description: 'Ciel dégagé', icon: '01d', city: 'Paris', fetchedAt: 1 };
 
@@ -40,7 +42,7 @@ describe('lookUpWeather', () => {
     ];
     for (const [lat, lon, used, locates] of cases) {
       const locate = device(paris);
-      expect(await lookUpWeather(lat, lon, locate)).toEqual({ value: snapshot, error: undefined });
+      expect(await lookUpWeather(t, lat, lon, locate)).toEqual({ value: snapshot, error: undefined });
       expect(asked.pop()).toBe(`/api/context/weather?${used}`);
       expect(locate.mock.calls).toEqual(locates ? [[weatherPositionOptions]] : []);
     }
@@ -50,16 +52,16 @@ describe('lookUpWeather', () => {
   test('without a position nothing is asked and there is no error', async () => {
     coreAnswers({ weather: snapshot, error: null });
     for (const answer of [{ kind: 'failed', message: 'User denied Geolocation' }, { kind: 'none' }] as PositionAnswer[]) {
-      expect(await lookUpWeather(undefined, undefined, device(answer))).toEqual({ value: undefined, error: undefined });
+      expect(await lookUpWeather(t, undefined, undefined, device(answer))).toEqual({ value: undefined, error: undefined });
     }
     expect(asked).toEqual([]);
   });
 
   test("the core's failure text is kept; a failed call gives its own", async () => {
     coreAnswers({ weather: null, error: 'HTTP 401' });
-    expect(await lookUpWeather(undefined, undefined, device(paris))).toEqual({ value: undefined, error: 'HTTP 401' });
+    expect(await lookUpWeather(t, undefined, undefined, device(paris))).toEqual({ value: undefined, error: 'HTTP 401' });
     coreAnswers({ error: 'boom' }, 500);
-    expect(await lookUpWeather(undefined, undefined, device(paris))).toEqual({ value: undefined, error: 'boom' });
+    expect(await lookUpWeather(t, undefined, undefined, device(paris))).toEqual({ value: undefined, error: 'boom' });
   });
 });
 
@@ -74,7 +76,7 @@ describe('lookUpPlace', () => {
     ];
     for (const [answer, query] of cases) {
       const locate = device(answer);
-      expect(await lookUpPlace(locate)).toEqual({ value: place, error: undefined });
+      expect(await lookUpPlace(t, locate)).toEqual({ value: place, error: undefined });
       expect(locate.mock.calls).toEqual([[placePositionOptions]]);
       expect(asked.pop()).toBe(`/api/context/location${query}`);
     }

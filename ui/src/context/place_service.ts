@@ -1,4 +1,6 @@
 import { useCallback } from 'preact/hooks';
+import { useI18n } from '../i18n/i18n_provider';
+import type { Translate } from '../i18n/translate';
 import type { PlaceInfo } from '../store/types';
 import { locateDevice, type LocateDevice, type PositionOptions } from './device_position';
 import { askCore, useLookupState, type LookupAnswer } from './lookup_state';
@@ -11,7 +13,7 @@ export const placePositionOptions: PositionOptions = { timeout: 8000, maximumAge
  * refused or failed position query ("[Geolocation] …"); without a position it answers nothing
  * and "Géolocalisation non disponible".
  */
-export async function lookUpPlace(locate: LocateDevice = locateDevice): Promise<LookupAnswer<PlaceInfo>> {
+export async function lookUpPlace(t: Translate, locate: LocateDevice = locateDevice): Promise<LookupAnswer<PlaceInfo>> {
   const answer = await locate(placePositionOptions);
   const query =
     answer.kind === 'position'
@@ -19,7 +21,7 @@ export async function lookUpPlace(locate: LocateDevice = locateDevice): Promise<
       : answer.kind === 'failed'
         ? `?positionError=${encodeURIComponent(answer.message)}`
         : '';
-  return askCore<PlaceInfo>(`/api/context/location${query}`, 'location', 'Erreur de localisation');
+  return askCore<PlaceInfo>(`/api/context/location${query}`, 'location', t('entry.placeError'));
 }
 
 export interface PlaceService {
@@ -31,7 +33,8 @@ export interface PlaceService {
 }
 
 export function usePlaceService(): PlaceService {
+  const { t } = useI18n();
   const { value, loading, error, run } = useLookupState<PlaceInfo>();
-  const fetchLocation = useCallback(() => run(() => lookUpPlace()), [run]);
+  const fetchLocation = useCallback(() => run(() => lookUpPlace(t)), [run, t]);
   return { location: value, loading, error, fetchLocation };
 }

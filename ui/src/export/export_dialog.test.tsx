@@ -1,6 +1,8 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
-import { ExportDialog } from './export_dialog';
+import { I18nProvider } from '../i18n/i18n_provider';
+import { translator } from '../i18n/translate';
+import { ExportDialog, countsText } from './export_dialog';
 import { jobPollInterval } from '../api/jobs';
 
 type JobAnswer = { state: 'running' | 'done' | 'failed'; progress: number; error?: string; [member: string]: unknown };
@@ -36,7 +38,7 @@ describe('ExportDialog', () => {
   });
 
   test('lists the three formats with the note, and nothing in progress', () => {
-    render(<ExportDialog onClose={() => {}} />);
+    render(<ExportDialog onClose={() => {}} />, { wrapper: I18nProvider });
     expect(screen.getByText('Exporter mes données')).toBeTruthy();
     expect(
       screen.getByText('Sauvegarde des données, sans les photos (elles sont dans le ZIP complet). Idéal pour restaurer ou migrer.'),
@@ -55,7 +57,7 @@ describe('ExportDialog', () => {
       { state: 'done', progress: 100, fileName: 'journal-complet-2025-03-14.zip', folder: '/home/léa/Téléchargements' },
     ]);
     const onClose = vi.fn();
-    render(<ExportDialog onClose={onClose} />);
+    render(<ExportDialog onClose={onClose} />, { wrapper: I18nProvider });
     fireEvent.click(formatButton('ZIP complet'));
     await vi.advanceTimersByTimeAsync(0);
     expect(screen.getByText('Export en cours…')).toBeTruthy();
@@ -94,7 +96,7 @@ describe('ExportDialog', () => {
       { state: 'failed', progress: 40, error: 'cannot write the archive: No space left on device' },
     ]);
     const onClose = vi.fn();
-    render(<ExportDialog onClose={onClose} />);
+    render(<ExportDialog onClose={onClose} />, { wrapper: I18nProvider });
     fireEvent.click(formatButton('Markdown'));
     await vi.advanceTimersByTimeAsync(2 * jobPollInterval);
     expect(onClose).not.toHaveBeenCalled();
@@ -114,7 +116,7 @@ describe('ExportDialog', () => {
     ]);
     const journalChanged = vi.fn();
     window.addEventListener('brivane:journal-changed', journalChanged);
-    render(<ExportDialog onClose={() => {}} />);
+    render(<ExportDialog onClose={() => {}} />, { wrapper: I18nProvider });
     const input = screen.getByLabelText('Fichier à importer') as HTMLInputElement;
     const picked = vi.fn();
     input.addEventListener('click', picked);
@@ -138,12 +140,21 @@ describe('ExportDialog', () => {
 
   test('shows the message of the core when an import is refused', async () => {
     fakeCore([{ state: 'failed', progress: 0, error: 'Ce fichier n’est pas une exportation de Brivane.' }]);
-    render(<ExportDialog onClose={() => {}} />);
+    render(<ExportDialog onClose={() => {}} />, { wrapper: I18nProvider });
     const input = screen.getByLabelText('Fichier à importer') as HTMLInputElement;
     Object.defineProperty(input, 'files', { value: [new File(['x'], 'notes.txt')], configurable: true });
     fireEvent.change(input);
     await vi.advanceTimersByTimeAsync(jobPollInterval);
     expect(screen.getByRole('alert').textContent).toBe('Ce fichier n’est pas une exportation de Brivane.');
     expect(allFormatButtons().every((button) => !button.disabled)).toBe(true);
+  });
+
+  test.each([
+    ['fr', true, { added: 2, updated: 1, unchanged: 0 }, '2 ajoutées, 1 mise à jour, 0 inchangée'],
+    ['fr', true, { added: 0, updated: 3, unchanged: 5 }, '0 ajoutée, 3 mises à jour, 5 inchangées'],
+    ['fr', false, { added: 1, updated: 2, unchanged: 3 }, '1 ajouté, 2 mis à jour, 3 inchangés'],
+    ['en', true, { added: 2, updated: 1, unchanged: 0 }, '2 added, 1 updated, 0 unchanged'],
+  ])('the import counts in %s (feminine: %s) of %o read %j', (language, feminine, counts, text) => {
+    expect(countsText(translator(language), counts, feminine)).toBe(text);
   });
 });

@@ -2,12 +2,12 @@ import { useRef, useState } from 'preact/hooks';
 import { apiJson } from '../api/client';
 import { Outline } from '../components/icons';
 import { ModalFrame, ModalTitleBar } from '../components/modal_frame';
+import { useI18n } from '../i18n/i18n_provider';
+import { fill, type Translate } from '../i18n/translate';
 import { exportFormats, type ExportFormatId } from './export_formats';
 import { useExportService, type SavedExport } from './export_service';
 import { useImportService, type ImportCounts, type ImportSummary } from './import_service';
 import './export_dialog.css';
-
-const title = 'Exporter mes données';
 
 function DownloadArrow() {
   return (
@@ -33,6 +33,7 @@ function ProgressLine({ label, progress }: { label: string; progress: number }) 
 
 /** Where the last export went, with the way to its folder. */
 function SavedFile({ saved }: { saved: SavedExport }) {
+  const { t } = useI18n();
   const [openError, setOpenError] = useState<string>();
   const openFolder = () => {
     setOpenError(undefined);
@@ -40,40 +41,47 @@ function SavedFile({ saved }: { saved: SavedExport }) {
   };
   return (
     <div class="export-dialog__result" role="status">
-      <p class="export-dialog__result-title">Fichier enregistré</p>
+      <p class="export-dialog__result-title">{t('settings.exportSaved')}</p>
       <p class="export-dialog__file">{saved.fileName}</p>
-      <p class="export-dialog__folder">dans {saved.folder}</p>
+      <p class="export-dialog__folder">{fill(t('settings.exportSavedIn'), { folder: saved.folder })}</p>
       <button type="button" class="export-dialog__link" onClick={openFolder}>
-        Ouvrir le dossier
+        {t('settings.openFolder')}
       </button>
       {openError && <p class="export-dialog__error">{openError}</p>}
     </div>
   );
 }
 
-const kinds: { key: keyof ImportSummary; label: string; feminine: boolean }[] = [
-  { key: 'entries', label: 'Entrées', feminine: true },
-  { key: 'folders', label: 'Dossiers', feminine: false },
-  { key: 'tags', label: 'Étiquettes', feminine: true },
-  { key: 'photos', label: 'Photos', feminine: true },
+/** The kinds an import counts; `feminine` is the grammatical gender of the kind's French word. */
+const kinds: { key: keyof ImportSummary; labelKey: string; feminine: boolean }[] = [
+  { key: 'entries', labelKey: 'settings.importEntries', feminine: true },
+  { key: 'folders', labelKey: 'settings.importFolders', feminine: false },
+  { key: 'tags', labelKey: 'settings.importTags', feminine: true },
+  { key: 'photos', labelKey: 'settings.importPhotos', feminine: true },
 ];
 
 /** "2 ajoutées, 1 mise à jour, 0 inchangée": the participles agree with the kind and the count. */
-function countsText({ added, updated, unchanged }: ImportCounts, feminine: boolean): string {
-  const agreed = (count: number, participle: string) =>
-    `${count} ${participle}${feminine ? 'e' : ''}${count > 1 ? 's' : ''}`;
-  const updatedText = `${updated} mis${feminine ? 'e' : ''}${updated > 1 && feminine ? 's' : ''} à jour`;
-  return `${agreed(added, 'ajouté')}, ${updatedText}, ${agreed(unchanged, 'inchangé')}`;
+export function countsText(t: Translate, { added, updated, unchanged }: ImportCounts, feminine: boolean): string {
+  const agreed = (participleKey: string, count: number) => {
+    const agreement = (feminine ? 2 : 0) + (count > 1 ? 1 : 0);
+    return fill(t(`${participleKey}.${agreement}`), { n: count });
+  };
+  return [
+    agreed('settings.importAdded', added),
+    agreed('settings.importUpdated', updated),
+    agreed('settings.importUnchanged', unchanged),
+  ].join(', ');
 }
 
 function ImportResult({ summary }: { summary: ImportSummary }) {
+  const { t } = useI18n();
   return (
     <div class="export-dialog__result" role="status">
-      <p class="export-dialog__result-title">Import terminé</p>
+      <p class="export-dialog__result-title">{t('settings.importDone')}</p>
       <ul class="export-dialog__counts">
-        {kinds.map(({ key, label, feminine }) => (
+        {kinds.map(({ key, labelKey, feminine }) => (
           <li key={key}>
-            {`${label}\u00a0: ${countsText(summary[key], feminine)}`}
+            {fill(t('settings.importLine'), { kind: t(labelKey), counts: countsText(t, summary[key], feminine) })}
           </li>
         ))}
       </ul>
@@ -86,6 +94,8 @@ function ImportResult({ summary }: { summary: ImportSummary }) {
  * the file went; after an import, what it brought. The core does the work; the dialog follows it.
  */
 export function ExportDialog({ onClose }: { onClose: () => void }) {
+  const { t } = useI18n();
+  const title = t('settings.export');
   const { exporting, progress, exportData } = useExportService();
   const imports = useImportService();
   const [saved, setSaved] = useState<SavedExport>();
@@ -132,8 +142,8 @@ export function ExportDialog({ onClose }: { onClose: () => void }) {
                 {format.icon}
               </span>
               <span class="export-dialog__text">
-                <span class="export-dialog__label">{format.label}</span>
-                <span class="export-dialog__description">{format.description}</span>
+                <span class="export-dialog__label">{t(format.labelKey)}</span>
+                <span class="export-dialog__description">{t(format.descriptionKey)}</span>
               </span>
               <DownloadArrow />
             </button>
@@ -148,10 +158,8 @@ export function ExportDialog({ onClose }: { onClose: () => void }) {
               📥
             </span>
             <span class="export-dialog__text">
-              <span class="export-dialog__label">Importer une sauvegarde</span>
-              <span class="export-dialog__description">
-                Relit un export de Brivane, dans l’un des trois formats. Rien n’est supprimé.
-              </span>
+              <span class="export-dialog__label">{t('settings.importBackup')}</span>
+              <span class="export-dialog__description">{t('settings.importDescription')}</span>
             </span>
           </button>
           <input
@@ -159,12 +167,12 @@ export function ExportDialog({ onClose }: { onClose: () => void }) {
             type="file"
             accept=".json,.zip,application/json,application/zip"
             class="export-dialog__file-input"
-            aria-label="Fichier à importer"
+            aria-label={t('settings.importFile')}
             onChange={filePicked}
           />
         </div>
-        {exporting && <ProgressLine label="Export en cours…" progress={progress} />}
-        {imports.importing && <ProgressLine label="Import en cours…" progress={imports.progress} />}
+        {exporting && <ProgressLine label={t('settings.exportRunning')} progress={progress} />}
+        {imports.importing && <ProgressLine label={t('settings.importRunning')} progress={imports.progress} />}
         {!busy && saved && <SavedFile saved={saved} />}
         {!busy && imports.summary && <ImportResult summary={imports.summary} />}
         {!busy && imports.error && (
@@ -172,9 +180,7 @@ export function ExportDialog({ onClose }: { onClose: () => void }) {
             {imports.error}
           </p>
         )}
-        {!busy && (
-          <p class="export-dialog__note">Vos données ne quittent jamais votre appareil.</p>
-        )}
+        {!busy && <p class="export-dialog__note">{t('settings.exportNote')}</p>}
       </div>
     </ModalFrame>
   );

@@ -2,30 +2,31 @@
 
 export type ExportFormatId = 'json' | 'markdown' | 'zip';
 
+/** A format's label and description are keys of the text tables. */
 export interface ExportFormat {
   id: ExportFormatId;
   icon: string;
-  label: string;
-  description: string;
+  labelKey: string;
+  descriptionKey: string;
 }
 
 export const exportFormats: readonly ExportFormat[] = [
   {
     id: 'json',
     icon: '📦',
-    label: 'JSON',
-    description: 'Sauvegarde des données, sans les photos (elles sont dans le ZIP complet). Idéal pour restaurer ou migrer.',
+    labelKey: 'settings.exportJson',
+    descriptionKey: 'settings.exportJsonDescription',
   },
   {
     id: 'markdown',
     icon: '📝',
-    label: 'Markdown',
-    description: 'Un fichier .md par entrée, avec métadonnées. Lisible partout.',
+    labelKey: 'settings.exportMarkdown',
+    descriptionKey: 'settings.exportMarkdownDescription',
   },
   {
     id: 'zip',
     icon: '🗂️',
-    label: 'ZIP complet',
-    description: 'Données + photos. Archive autonome et pérenne.',
+    labelKey: 'settings.exportZip',
+    descriptionKey: 'settings.exportZipDescription',
   },
 ];

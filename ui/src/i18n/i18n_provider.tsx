@@ -1,12 +1,12 @@
 import { createContext, type ComponentChildren } from 'preact';
-import { useCallback, useContext, useMemo, useState } from 'preact/hooks';
-import { translate } from './translate';
+import { useContext, useMemo, useState } from 'preact/hooks';
+import { translator, type Translate } from './translate';
 
 export interface I18n {
   /** The active language code. */
   language: string;
   /** The text of a dotted key in the active table, or the key itself when it names no text. */
-  t: (key: string) => string;
+  t: Translate;
   setLanguage: (language: string) => void;
 }
 
@@ -15,8 +15,7 @@ const I18nContext = createContext<I18n | undefined>(undefined);
 /** Holds the active language for every component inside it; components re-render when it changes. */
 export function I18nProvider({ initialLang = 'fr', children }: { initialLang?: string; children?: ComponentChildren }) {
   const [language, setLanguage] = useState(initialLang);
-  const t = useCallback((key: string) => translate(language, key), [language]);
-  const value = useMemo(() => ({ language, t, setLanguage }), [language, t]);
+  const value = useMemo(() => ({ language, t: translator(language), setLanguage }), [language]);
   return <I18nContext.Provider value={value}>{children}</I18nContext.Provider>;
 }
 

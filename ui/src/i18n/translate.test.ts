@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { stringTables } from './string_tables';
-import { translate } from './translate';
+import { countText, fill, translate, translator } from './translate';
 
 describe('translate', () => {
   test.each([
@@ -54,5 +54,31 @@ describe('translate', () => {
     expect(Object.keys(stringTables.fr)).toEqual([
       'app', 'nav', 'entry', 'mood', 'folder', 'calendar', 'settings', 'sync', 'common',
     ]);
+  });
+});
+
+describe('fill', () => {
+  test.each([
+    ['il y a {n} min', { n: 3 }, 'il y a 3 min'],
+    ['{kind}\u00a0: {counts}', { kind: 'Entrées', counts: '2 ajoutées' }, 'Entrées\u00a0: 2 ajoutées'],
+    ['« {name} » : {reason}', { name: '{reason}', reason: 'trop grand' }, '« {reason} » : trop grand'],
+    ['{n} sur {total}', { n: 1 }, '1 sur {total}'],
+    ['{constructor}', {}, '{constructor}'],
+    ['$& {n}', { n: '$1' }, '$& $1'],
+    ['sans place', { n: 1 }, 'sans place'],
+  ])('%j with %o gives %j', (text, values, filled) => {
+    expect(fill(text, values)).toBe(filled);
+  });
+});
+
+describe('countText', () => {
+  test.each([
+    ['fr', 0, '0 entrée'],
+    ['fr', 1, '1 entrée'],
+    ['fr', 2, '2 entrées'],
+    ['en', 1, '1 entry'],
+    ['en', 120, '120 entries'],
+  ])('in %s, %i reads %j', (language, n, text) => {
+    expect(countText(translator(language), 'nav.results', n)).toBe(text);
   });
 });

@@ -1,5 +1,8 @@
 import { stringTables } from './string_tables';
 
+/** The lookup components and text helpers use: a dotted key in, the text of the active table out. */
+export type Translate = (key: string) => string;
+
 type TableValue = string | readonly string[] | Readonly<Record<string, unknown>>;
 
 const listIndex = /^(0|[1-9][0-9]*)$/;
@@ -29,4 +32,22 @@ export function translate(language: string, key: string): string {
     if (value === undefined) return key;
   }
   return typeof value === 'string' ? value : key;
+}
+
+/** The lookup bound to one language. */
+export function translator(language: string): Translate {
+  return (key) => translate(language, key);
+}
+
+/**
+ * A text with its "{name}" places filled from `values`: fill("il y a {n} min", { n: 3 }). A place
+ * with no value stays as written; values are inserted as they are, never read as places.
+ */
+export function fill(text: string, values: Readonly<Record<string, string | number>>): string {
+  return text.replace(/\{(\w+)\}/g, (place, name: string) => (Object.hasOwn(values, name) ? String(values[name]) : place));
+}
+
+/** A count in words: the key's "One" text for 0 or 1, its "Many" text above, with {n} filled. */
+export function countText(t: Translate, key: string, n: number): string {
+  return fill(t(`${key}${n > 1 ? 'Many' : 'One'}`), { n });
 }

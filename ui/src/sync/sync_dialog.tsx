@@ -21,7 +21,6 @@ const providers: ReadonlyArray<{ id: SyncProviderId; label: string }> = [
   { id: 'owncloud', label: '☁️ OwnCloud' },
 ];
 
-const urlPlaceholder = 'https://cloud.exemple.fr';
 const urlHintKeys: Record<SyncProviderId, string> = {
   nextcloud: 'sync.urlHintNextcloud',
   owncloud: 'sync.urlHintOwncloud',
@@ -52,10 +51,11 @@ function TrustCertificateButton({ certificate, onTrust }: { certificate: ServerC
 }
 
 function RunStatus({ state, onTrust }: { state: SyncState; onTrust: (certificate: ServerCertificate) => void }) {
+  const { t } = useI18n();
   return (
     <div class="sync-dialog__run" role="status">
       <div class="sync-dialog__run-line">
-        <span>{state.details || syncStatusLabel(state.status)}</span>
+        <span>{state.details || syncStatusLabel(state.status, t)}</span>
         {state.progress > 0 && <span>{state.progress}%</span>}
       </div>
       {state.status === 'syncing' && (
@@ -173,7 +173,7 @@ export function SyncDialog({ onClose, follower }: SyncDialogProps) {
       <ModalTitleBar title={title} onClose={onClose} />
       <div class="sync-dialog__body">
         <div>
-          <p class="sync-dialog__section-label">{t('sync.provider')}</p>
+          <p class="section-label sync-dialog__section-label">{t('sync.provider')}</p>
           <div class="sync-dialog__providers">
             {providers.map((choice) => (
               <button
@@ -193,7 +193,7 @@ export function SyncDialog({ onClose, follower }: SyncDialogProps) {
           <LabelledInput
             label={t('sync.serverUrl')}
             type="url"
-            placeholder={urlPlaceholder}
+            placeholder={t('sync.urlPlaceholder')}
             value={url}
             onChange={setUrl}
             hint={t(urlHintKeys[provider === 'owncloud' ? 'owncloud' : 'nextcloud'])}

@@ -1,4 +1,5 @@
 import { useEffect } from 'preact/hooks';
+import { useI18n } from '../i18n/i18n_provider';
 import { useSyncState, type SyncStateFollower } from './sync_state_follower';
 import { syncFooterText } from './sync_texts';
 import './sync_footer_status.css';
@@ -14,13 +15,14 @@ export const syncFooterRefreshInterval = 10_000;
  * way, or its error, which opens the sync dialog.
  */
 export function SyncFooterStatus({ follower, onOpen }: { follower: SyncStateFollower; onOpen: () => void }) {
+  const { t } = useI18n();
   const state = useSyncState(follower);
   useEffect(() => {
     const timer = setInterval(() => void follower.refresh(), syncFooterRefreshInterval);
     return () => clearInterval(timer);
   }, [follower]);
   if (!state?.accountSaved) return null;
-  const text = syncFooterText(state, Date.now());
+  const text = syncFooterText(state, Date.now(), t);
   if (state.status === 'error') {
     return (
       <button type="button" class="sync-footer-status sync-footer-status--error" title={state.error} onClick={onOpen}>

@@ -1,5 +1,8 @@
 import { describe, expect, test } from 'vitest';
+import { translator } from '../i18n/translate';
 import { formatSyncDate, syncFooterText, syncStatusLabel } from './sync_texts';
+
+const t = translator('fr');
 
 describe('sync texts', () => {
   test.each([
@@ -17,7 +20,7 @@ describe('sync texts', () => {
     ['idle', ''],
     ['paused', ''],
   ])('the status %s reads "%s"', (status, label) => {
-    expect(syncStatusLabel(status)).toBe(label);
+    expect(syncStatusLabel(status, t)).toBe(label);
   });
 
   const now = Date.UTC(2026, 11, 16, 12, 0);
@@ -34,6 +37,6 @@ describe('sync texts', () => {
     [{ status: 'syncing', progress: 40, lastSync: now }, 'Synchronisation… 40 %'],
     [{ status: 'error', progress: 0, lastSync: now }, 'Erreur de synchronisation'],
   ] as const)('the sidebar line for %o reads "%s"', (state, text) => {
-    expect(syncFooterText(state, now)).toBe(text);
+    expect(syncFooterText(state, now, t)).toBe(text);
   });
 });

@@ -1,4 +1,5 @@
 import { useI18n } from '../i18n/i18n_provider';
+import { fill } from '../i18n/translate';
 import type { Theme } from '../store/types';
 
 const looks: Record<Theme, { icon: string; labelKey: string }> = {
@@ -11,7 +12,7 @@ const looks: Record<Theme, { icon: string; labelKey: string }> = {
 export function ThemeToggle({ theme, onCycle }: { theme: Theme; onCycle: () => void }) {
   const { t } = useI18n();
   const { icon, labelKey } = looks[theme];
-  const tooltip = `${t('settings.theme')} : ${t(labelKey)}`;
+  const tooltip = fill(t('settings.themeTooltip'), { theme: t(labelKey) });
   return (
     <button type="button" class="theme-toggle" title={tooltip} aria-label={tooltip} onClick={onCycle}>
       {icon}

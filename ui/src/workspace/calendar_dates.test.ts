@@ -10,6 +10,7 @@ import {
   startOfLocalDay,
   startOfMonth,
 } from './calendar_dates';
+import { translator } from '../i18n/translate';
 
 describe('calendar arithmetic', () => {
   test.each([
@@ -62,6 +63,6 @@ describe('calendar arithmetic', () => {
     [2024, 1, 'Février 2024'],
     [2025, 11, 'Décembre 2025'],
   ])('the title of %i-%i is %s', (year, month, title) => {
-    expect(monthTitle(new Date(year, month, 1))).toBe(title);
+    expect(monthTitle(new Date(year, month, 1), translator('fr'))).toBe(title);
   });
 });

@@ -1,5 +1,5 @@
 // Calendar arithmetic in local time. A calendar day is named by its local date "YYYY-MM-DD".
-import { frenchMonths } from '../i18n/french_dates';
+import type { Translate } from '../i18n/translate';
 
 const two = (value: number) => String(value).padStart(2, '0');
 
@@ -44,8 +44,7 @@ export function sameLocalDay(a: Date, b: Date): boolean {
   return a.getFullYear() === b.getFullYear() && a.getMonth() === b.getMonth() && a.getDate() === b.getDate();
 }
 
-/** The month's French name, capitalised, and its year: "Mars 2025", "Août 2024". */
-export function monthTitle(monthStart: Date): string {
-  const name = frenchMonths[monthStart.getMonth()];
-  return `${name[0].toUpperCase()}${name.slice(1)} ${monthStart.getFullYear()}`;
+/** The month's name and its year: "Mars 2025", "Août 2024". */
+export function monthTitle(monthStart: Date, t: Translate): string {
+  return `${t(`calendar.months.${monthStart.getMonth()}`)} ${monthStart.getFullYear()}`;
 }

@@ -3,6 +3,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { weatherIconUrl } from '../../context/weather_icon_url';
 import { formatFrenchDateTime } from '../../i18n/french_dates';
 import { useI18n } from '../../i18n/i18n_provider';
+import { countText } from '../../i18n/translate';
 import type { Entry, Folder, Tag } from '../../store/types';
 import { useEntryWorkingCopy, type OnSave } from './entry_working_copy';
 import { FolderMenu } from './folder_menu';
@@ -181,7 +182,7 @@ export function EntryEditor(props: EntryEditorProps) {
                 onClick={() => working.setPhotosOpen(!working.photosOpen)}
               >
                 <span aria-hidden="true">📷</span>
-                <span>{photoCount === 0 ? 'Photos' : `${photoCount} photo${photoCount > 1 ? 's' : ''}`}</span>
+                <span>{photoCount === 0 ? t('entry.photos') : countText(t, 'entry.photoCount', photoCount)}</span>
               </button>
             </div>
             {/* One panel per entry: a batch stays bound to the entry it was started for. */}

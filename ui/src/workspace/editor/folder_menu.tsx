@@ -1,3 +1,4 @@
+import { useI18n } from '../../i18n/i18n_provider';
 import type { Folder } from '../../store/types';
 import { ToolbarMenu } from '../../components/toolbar_menu';
 
@@ -11,18 +12,19 @@ export interface FolderMenuProps {
 
 /** The toolbar's folder button and, while open, its menu: "Aucun dossier" then every folder. */
 export function FolderMenu({ folders, folderId, open, onToggle, onChoose }: FolderMenuProps) {
+  const { t } = useI18n();
   const current = folders.find((folder) => folder.id === folderId);
   const label = (
     <>
       <span aria-hidden="true">📁</span>
-      <span>{current ? current.name : 'Dossier'}</span>
+      <span>{current ? current.name : t('entry.folder')}</span>
       {current && <span class="folder-swatch" style={{ background: current.color }} />}
     </>
   );
   return (
     <ToolbarMenu label={label} filled={current !== undefined} open={open} onToggle={onToggle} placement="below">
       <button type="button" role="menuitem" class="editor-menu__item" onClick={() => onChoose(undefined)}>
-        Aucun dossier
+        {t('entry.noFolder')}
       </button>
       {folders.map((folder) => (
         <button

@@ -16,7 +16,7 @@ export function MoodMenu({ mood, open, onToggle, onChoose }: MoodMenuProps) {
   const label = (
     <>
       <span aria-hidden="true">{current ? current.emoji : '😊'}</span>
-      <span>{current ? t(`mood.${current.value}`) : 'Mood'}</span>
+      <span>{current ? t(`mood.${current.value}`) : t('entry.noMood')}</span>
     </>
   );
   return (

@@ -1,6 +1,7 @@
 import { act, cleanup, renderHook, waitFor } from '@testing-library/preact';
 import { afterEach, describe, expect, test } from 'vitest';
 import { ApiError } from '../../api/client';
+import { I18nProvider } from '../../i18n/i18n_provider';
 import { createMemoryAdapter } from '../../store/memory_adapter';
 import type { Photo, StorageAdapter } from '../../store/types';
 import { onJournalChanged } from '../../store/journal_changed';
@@ -37,7 +38,7 @@ function heldUploads(storage: StorageAdapter) {
 }
 
 function model(upload: UploadPhoto, storage: StorageAdapter) {
-  return renderHook(() => usePhotoAttachments('e1', storage, upload));
+  return renderHook(() => usePhotoAttachments('e1', storage, upload), { wrapper: I18nProvider });
 }
 
 describe('usePhotoAttachments', () => {
@@ -122,7 +123,7 @@ describe('usePhotoAttachments', () => {
         return new ArrayBuffer(0);
       },
     };
-    const { result } = renderHook(() => usePhotoAttachments('e1', storage));
+    const { result } = renderHook(() => usePhotoAttachments('e1', storage), { wrapper: I18nProvider });
     await act(() => result.current.addPhotos([huge]));
     expect(result.current.refused).toEqual([
       { name: 'panorama.tif', reason: 'Ce fichier est trop volumineux : une photo peut peser au plus 256 Mo.' },

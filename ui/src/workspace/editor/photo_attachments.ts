@@ -1,12 +1,14 @@
 // The photos of one entry: loads them, adds picked or dropped files in batches, deletes them.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { ApiError } from '../../api/client';
+import { useI18n } from '../../i18n/i18n_provider';
+import { fill, type Translate } from '../../i18n/translate';
 import type { Photo, StorageAdapter } from '../../store/types';
 import { announceJournalChanged } from '../../store/journal_changed';
 import { batchProgress } from './photo_figures';
 import { PictureTooLarge, uploadPhoto, type PickedFile, type UploadPhoto } from './photo_upload';
 
-/** A file of the last batch that was not added, and why, in French. */
+/** A file of the last batch that was not added, and why, in the interface's language. */
 export interface RefusedFile {
   name: string;
   reason: string;
@@ -33,12 +35,12 @@ interface Batch {
   ended?: Promise<void>;
 }
 
-function reasonOf(failure: unknown): string {
-  // The core's refusals (4xx) and the page's own are written for the user; anything else is an
-  // unexpected fault.
-  if ((failure instanceof ApiError && failure.status < 500) || failure instanceof PictureTooLarge) return failure.message;
+function reasonOf(failure: unknown, t: Translate): string {
+  // The core's refusals (4xx) are written for the user; anything else is an unexpected fault.
+  if (failure instanceof PictureTooLarge) return t('entry.photoTooLarge');
+  if (failure instanceof ApiError && failure.status < 500) return failure.message;
   const detail = failure instanceof Error ? failure.message : String(failure);
-  return `erreur inattendue (${detail}).`;
+  return fill(t('entry.photoFailed'), { detail });
 }
 
 const byAddedAt = (a: Photo, b: Photo) => a.addedAt - b.addedAt;
@@ -48,6 +50,7 @@ export function usePhotoAttachments(
   storage: StorageAdapter,
   upload: UploadPhoto = uploadPhoto,
 ): PhotoAttachments {
+  const { t } = useI18n();
   const [photos, setPhotos] = useState<Photo[]>([]);
   const [uploading, setUploading] = useState(false);
   const [progress, setProgress] = useState(0);
@@ -67,7 +70,7 @@ export function usePhotoAttachments(
           try {
             await upload(entryId, file);
           } catch (failure) {
-            current.refused.push({ name: file.name, reason: reasonOf(failure) });
+            current.refused.push({ name: file.name, reason: reasonOf(failure, t) });
             setRefused([...current.refused]);
           }
           current.handled += 1;
@@ -82,7 +85,7 @@ export function usePhotoAttachments(
         announceJournalChanged();
       }
     },
-    [entryId, upload, loadPhotos],
+    [entryId, upload, loadPhotos, t],
   );
 
   const addPhotos = useCallback(

@@ -1,5 +1,8 @@
 import { describe, expect, test } from 'vitest';
+import { translator } from '../../i18n/translate';
 import { batchProgress, formatTotalSize, photoCountAndSize } from './photo_figures';
+
+const t = translator('fr');
 
 describe('photo figures', () => {
   test('a batch progresses in whole percents, halves up', () => {
@@ -19,11 +22,11 @@ describe('photo figures', () => {
       [1.05 * 1024 * 1024 - 1, '1.0 Mo'],
       [1024 * 1024 * 1024, '1024.0 Mo'],
     ];
-    for (const [bytes, shown] of cases) expect(formatTotalSize(bytes), String(bytes)).toBe(shown);
+    for (const [bytes, shown] of cases) expect(formatTotalSize(bytes, t), String(bytes)).toBe(shown);
   });
 
   test('count and total', () => {
-    expect(photoCountAndSize([{ size: 1024 }])).toBe('1 photo · 1 Ko');
-    expect(photoCountAndSize([{ size: 512 * 1024 }, { size: 512 * 1024 }, { size: 512 * 1024 }])).toBe('3 photos · 1.5 Mo');
+    expect(photoCountAndSize([{ size: 1024 }], t)).toBe('1 photo · 1 Ko');
+    expect(photoCountAndSize([{ size: 512 * 1024 }, { size: 512 * 1024 }, { size: 512 * 1024 }], t)).toBe('3 photos · 1.5 Mo');
   });
 });

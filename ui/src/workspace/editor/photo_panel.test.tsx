@@ -1,5 +1,6 @@
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { afterEach, describe, expect, test } from 'vitest';
+import { I18nProvider } from '../../i18n/i18n_provider';
 import { createMemoryAdapter } from '../../store/memory_adapter';
 import { StorageProvider } from '../../store/storage_provider';
 import { PhotoPanel } from './photo_panel';
@@ -22,6 +23,7 @@ async function panelWithTwoPhotos() {
     <StorageProvider adapter={storage}>
       <PhotoPanel entryId="e1" />
     </StorageProvider>,
+    { wrapper: I18nProvider },
   );
   await waitFor(() => expect(screen.getAllByRole('img')).toHaveLength(2));
 }

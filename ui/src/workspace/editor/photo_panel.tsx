@@ -6,6 +6,8 @@ import { createPortal } from 'preact/compat';
 import { useStorage } from '../../store/storage_provider';
 import type { Photo } from '../../store/types';
 import { Outline } from '../../components/icons';
+import { useI18n } from '../../i18n/i18n_provider';
+import { fill } from '../../i18n/translate';
 import { usePhotoAttachments } from './photo_attachments';
 import { photoCountAndSize } from './photo_figures';
 import type { PickedFile } from './photo_upload';
@@ -22,6 +24,7 @@ export interface PhotoPanelProps {
 }
 
 export function PhotoPanel({ entryId, upload }: PhotoPanelProps) {
+  const { t } = useI18n();
   const storage = useStorage();
   const model = usePhotoAttachments(entryId, storage, upload);
   const { photos, uploading, progress, refused } = model;
@@ -57,7 +60,7 @@ export function PhotoPanel({ entryId, upload }: PhotoPanelProps) {
   };
 
   const remove = (photo: Photo) => {
-    if (!window.confirm('Supprimer cette photo ?')) return;
+    if (!window.confirm(t('entry.confirmDeletePhoto'))) return;
     model.deletePhoto(photo.id).catch(() => {
       // The store kept the photo: it stays listed.
     });
@@ -66,15 +69,15 @@ export function PhotoPanel({ entryId, upload }: PhotoPanelProps) {
   const showEnlarged = (id: string) => setEnlarged(photos.find((photo) => photo.id === id));
 
   return (
-    <section class="photo-panel" aria-label="Photos">
+    <section class="photo-panel" aria-label={t('entry.photos')}>
       <div class="photo-panel__buttons">
         <button type="button" class="photo-panel__button" disabled={uploading} onClick={() => openChooser(pictures)}>
-          Sélectionner des photos
+          {t('entry.selectPhotos')}
         </button>
         <button type="button" class="photo-panel__button" disabled={uploading} onClick={() => openChooser(cameraPicture)}>
-          📷 Nouvelle photo
+          {`📷 ${t('entry.newPhoto')}`}
         </button>
-        {photos.length > 0 && <span class="photo-panel__total">{photoCountAndSize(photos)}</span>}
+        {photos.length > 0 && <span class="photo-panel__total">{photoCountAndSize(photos, t)}</span>}
       </div>
       <input
         ref={chooser}
@@ -108,7 +111,7 @@ export function PhotoPanel({ entryId, upload }: PhotoPanelProps) {
             <button
               type="button"
               class="photo-grid__add"
-              aria-label="Ajouter des photos"
+              aria-label={t('entry.addPhotos')}
               onClick={(event) => {
                 event.stopPropagation();
                 openChooser(pictures);
@@ -120,8 +123,8 @@ export function PhotoPanel({ entryId, upload }: PhotoPanelProps) {
         ) : (
           <div class="photo-drop__empty">
             <PictureIcon />
-            <p class="photo-drop__hint">Glissez-déposez vos photos ici</p>
-            <p class="photo-drop__hint photo-drop__hint--faint">ou cliquez pour sélectionner</p>
+            <p class="photo-drop__hint">{t('entry.dropPhotos')}</p>
+            <p class="photo-drop__hint photo-drop__hint--faint">{t('entry.orClickToSelect')}</p>
           </div>
         )}
         {uploading && (
@@ -135,22 +138,22 @@ export function PhotoPanel({ entryId, upload }: PhotoPanelProps) {
             >
               <div class="photo-drop__fill" style={{ width: `${progress}%` }} />
             </div>
-            <p class="photo-drop__progress">{`Conversion en cours… ${progress}%`}</p>
+            <p class="photo-drop__progress">{fill(t('entry.converting'), { progress })}</p>
           </div>
         )}
       </div>
       {refused.length > 0 && (
         <ul class="photo-panel__refused" role="alert">
           {refused.map((file, index) => (
-            <li key={index}>{`« ${file.name} » n’a pas été ajoutée : ${file.reason}`}</li>
+            <li key={index}>{fill(t('entry.photoRefused'), { name: file.name, reason: file.reason })}</li>
           ))}
         </ul>
       )}
       {enlarged &&
         createPortal(
           <div class="photo-viewer" role="dialog" aria-label={enlarged.filename} onClick={() => setEnlarged(undefined)}>
-            <img class="photo-viewer__picture" src={storage.photoUrl(enlarged.id)} alt="Photo pleine taille" />
-            <button type="button" class="photo-viewer__close" aria-label="Fermer">
+            <img class="photo-viewer__picture" src={storage.photoUrl(enlarged.id)} alt={t('entry.fullSizePhoto')} />
+            <button type="button" class="photo-viewer__close" aria-label={t('common.close')}>
               ×
             </button>
           </div>,
@@ -168,6 +171,7 @@ interface PhotoTileProps {
 }
 
 function PhotoTile({ photo, url, onOpen, onDelete }: PhotoTileProps) {
+  const { t } = useI18n();
   // A picture the core cannot give (a restored entry whose photos were not in the file) is drawn
   // as a plain frame rather than a broken image, and is not enlarged.
   const [unavailable, setUnavailable] = useState(false);
@@ -189,7 +193,7 @@ function PhotoTile({ photo, url, onOpen, onDelete }: PhotoTileProps) {
       <button
         type="button"
         class="photo-tile__delete"
-        aria-label={`Supprimer ${photo.filename}`}
+        aria-label={fill(t('entry.deletePhotoNamed'), { name: photo.filename })}
         onClick={(event) => {
           event.stopPropagation();
           onDelete(photo);

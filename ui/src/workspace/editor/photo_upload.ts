@@ -17,7 +17,8 @@ export const maxPictureFileBytes = 256 * 1024 * 1024;
 
 export class PictureTooLarge extends Error {
   constructor() {
-    super('Ce fichier est trop volumineux : une photo peut peser au plus 256 Mo.');
+    // The person reads the refusal from the text tables; this message is for the developer.
+    super(`picture file above ${maxPictureFileBytes} bytes`);
     this.name = 'PictureTooLarge';
   }
 }

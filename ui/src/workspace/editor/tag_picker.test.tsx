@@ -1,5 +1,6 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, describe, expect, test, vi } from 'vitest';
+import { I18nProvider } from '../../i18n/i18n_provider';
 import { StorageProvider } from '../../store/storage_provider';
 import { createMemoryAdapter } from '../../store/memory_adapter';
 import type { StorageAdapter, Tag } from '../../store/types';
@@ -16,6 +17,7 @@ function picker(selectedTagIds: string[], allTags: Tag[], adapter: StorageAdapte
       <TagPicker selectedTagIds={selectedTagIds} allTags={allTags} onTagsChange={onTagsChange} onTagCreated={onTagCreated} />
       <p>ailleurs</p>
     </StorageProvider>,
+    { wrapper: I18nProvider },
   );
   return { ...view, onTagsChange, onTagCreated };
 }

@@ -1,4 +1,6 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { useI18n } from '../../i18n/i18n_provider';
+import { fill } from '../../i18n/translate';
 import { useStorage } from '../../store/storage_provider';
 import type { Tag } from '../../store/types';
 import { listedTags, offeredTagName } from './tag_listing';
@@ -14,6 +16,7 @@ export interface TagPickerProps {
 
 /** The entry's tags as chips, and a drop-down to attach, detach and create tags. */
 export function TagPicker({ selectedTagIds, allTags, onTagsChange, onTagCreated }: TagPickerProps) {
+  const { t } = useI18n();
   const storage = useStorage();
   const [open, setOpen] = useState(false);
   const [search, setSearch] = useState('');
@@ -75,7 +78,7 @@ export function TagPicker({ selectedTagIds, allTags, onTagsChange, onTagCreated 
             <button
               type="button"
               class="tag-chip__remove"
-              aria-label={`Retirer ${tag.name}`}
+              aria-label={fill(t('entry.removeTagNamed'), { name: tag.name })}
               onClick={(event) => {
                 event.stopPropagation();
                 toggle(tag.id);
@@ -85,7 +88,7 @@ export function TagPicker({ selectedTagIds, allTags, onTagsChange, onTagCreated 
             </button>
           </span>
         ))}
-        <span class="tag-picker__hint">{selectedTagIds.length === 0 ? '+ Ajouter un tag…' : '+'}</span>
+        <span class="tag-picker__hint">{selectedTagIds.length === 0 ? t('entry.tagHint') : '+'}</span>
       </div>
       {open && (
         <div class="tag-picker__dropdown">
@@ -94,7 +97,7 @@ export function TagPicker({ selectedTagIds, allTags, onTagsChange, onTagCreated 
               ref={field}
               class="tag-picker__field"
               value={search}
-              placeholder="Rechercher ou créer…"
+              placeholder={t('entry.tagSearch')}
               onInput={(event) => setSearch(event.currentTarget.value)}
               onKeyDown={(event) => {
                 if (event.key === 'Enter') {
@@ -109,10 +112,10 @@ export function TagPicker({ selectedTagIds, allTags, onTagsChange, onTagCreated 
           <div class="tag-picker__list" role="listbox" aria-multiselectable="true">
             {offered !== undefined && (
               <button type="button" class="tag-picker__create" onClick={() => void create()}>
-                + Créer <strong>"{offered}"</strong>
+                + {t('entry.createTag')} <strong>"{offered}"</strong>
               </button>
             )}
-            {listed.length === 0 && offered === undefined && <p class="tag-picker__empty">Aucun tag trouvé</p>}
+            {listed.length === 0 && offered === undefined && <p class="tag-picker__empty">{t('entry.noTagFound')}</p>}
             {listed.map((tag) => {
               const selected = selectedTagIds.includes(tag.id);
               return (

@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { I18nProvider } from '../../i18n/i18n_provider';
+import { translator } from '../../i18n/translate';
 import { SearchBar, resultLine } from './search_bar';
 
 function bar(query: string, props: { resultCount?: number; isSearching?: boolean } = {}) {
@@ -23,7 +24,7 @@ describe('SearchBar', () => {
     [2, '2 entrées'],
     [120, '120 entrées'],
   ])('the result line for %i reads %j', (count, text) => {
-    expect(resultLine(count)).toBe(text);
+    expect(resultLine(count, translator('fr'))).toBe(text);
   });
 
   test('the result line shows only while searching', () => {

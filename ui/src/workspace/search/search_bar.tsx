@@ -1,5 +1,6 @@
 import { useEffect, useRef } from 'preact/hooks';
 import { useI18n } from '../../i18n/i18n_provider';
+import { countText, type Translate } from '../../i18n/translate';
 import { CrossIcon, SearchIcon } from '../../components/icons';
 import './search_bar.css';
 
@@ -14,9 +15,8 @@ export interface SearchBarProps {
 }
 
 /** "Aucun résultat", "1 entrée", "{n} entrées". */
-export function resultLine(count: number): string {
-  if (count === 0) return 'Aucun résultat';
-  return `${count} entrée${count > 1 ? 's' : ''}`;
+export function resultLine(count: number, t: Translate): string {
+  return count === 0 ? t('nav.noResults') : countText(t, 'nav.results', count);
 }
 
 /** The sidebar's search field, with Ctrl/Cmd+F to reach it, Escape and "×" to clear it, and the result count. */
@@ -69,7 +69,7 @@ export function SearchBar({ query, onChange, onSearchStart, resultCount, isSearc
           <CrossIcon size={14} />
         </button>
       )}
-      {isSearching && <p class="search-bar__results">{resultLine(resultCount ?? 0)}</p>}
+      {isSearching && <p class="search-bar__results">{resultLine(resultCount ?? 0, t)}</p>}
     </div>
   );
 }

@@ -61,7 +61,7 @@ export function FolderSection({ folders, selectedFolderId, onSelectFolder, onCre
   return (
     <section class="folder-section" aria-label={t('nav.folders')}>
       <div class="folder-section__header">
-        <h2 class="folder-section__title">{t('nav.folders')}</h2>
+        <h2 class="section-label">{t('nav.folders')}</h2>
         <button
           type="button"
           class={`folder-section__add${formOpen ? ' folder-section__add--open' : ''}`}

@@ -15,8 +15,6 @@ import type { EntrySummary } from '../../store/types';
 import { markedDaysOf } from '../list/workspace_selection';
 import './month_calendar.css';
 
-const weekdayInitials = ['Lu', 'Ma', 'Me', 'Je', 'Ve', 'Sa', 'Di'];
-
 export interface MonthCalendarProps {
   selectedDate: Date;
   /** Every entry, newest first: the days of the shown month that hold one are marked. */
@@ -48,7 +46,7 @@ export function MonthCalendar({ selectedDate, entries, onSelectDate }: MonthCale
         >
           <ChevronLeftIcon size={16} />
         </button>
-        <h2 class="month-calendar__title">{monthTitle(displayedMonth)}</h2>
+        <h2 class="month-calendar__title">{monthTitle(displayedMonth, t)}</h2>
         <button
           type="button"
           class="month-calendar__step"
@@ -59,9 +57,10 @@ export function MonthCalendar({ selectedDate, entries, onSelectDate }: MonthCale
         </button>
       </div>
       <div class="month-calendar__grid">
-        {weekdayInitials.map((initials) => (
-          <span key={initials} class="month-calendar__weekday" role="columnheader">
-            {initials}
+        {/* The tables' weekday initials begin with Monday, as the grid. */}
+        {Array.from({ length: 7 }, (_, weekday) => (
+          <span key={weekday} class="month-calendar__weekday" role="columnheader">
+            {t(`calendar.days.${weekday}`)}
           </span>
         ))}
         {Array.from({ length: leadingEmptyCells(displayedMonth) }, (_, index) => (
