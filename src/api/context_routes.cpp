@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/user_texts.hpp"
 #include "store/record_bounds.hpp"
 #include "store/record_json.hpp"
 
@@ -72,7 +73,7 @@ void registerContextRoutes(Router& router, Services& services) {
     const std::string& file = params.at("file");
     const std::string code = file.ends_with(".png") ? file.substr(0, file.size() - 4) : std::string();
     auto icon = lookups.weatherIcon(code);
-    if (!icon) return Response::error(404, "icône météo indisponible : " + file);
+    if (!icon) return Response::error(404, texts::weather::iconMissing(file));
     return Response::bytes(std::move(*icon), "image/png");
   });
 }

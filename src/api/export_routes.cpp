@@ -1,6 +1,6 @@
 #include "api/export_routes.hpp"
 
-#include "api/desktop_only.hpp"
+#include "common/user_texts.hpp"
 #include "export/export_service.hpp"
 
 namespace brivane::api {
@@ -8,9 +8,9 @@ namespace brivane::api {
 void registerExportRoutes(Router& router, Services& services) {
   // Shows the download folder, where every export is saved, in the system's file manager.
   router.add("POST", "/api/export/show-folder", [&services](const Request&, const PathParams&) {
-    if (!services.desktop.showFolder) throw BadRequest(kWindowOnly, 501);
+    if (!services.desktop.showFolder) throw BadRequest(texts::api::kWindowOnly, 501);
     if (!services.desktop.showFolder(services.downloadDir)) {
-      throw BadRequest("Aucune application de ce bureau n’a pu ouvrir le dossier " + services.downloadDir.string() + ".", 503);
+      throw BadRequest(texts::api::folderNotShown(services.downloadDir.string()), 503);
     }
     return Response::noContent();
   });

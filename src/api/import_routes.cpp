@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "api/desktop_only.hpp"
 #include "api/received_import_file.hpp"
+#include "common/user_texts.hpp"
 #include "export/export_service.hpp"
 #include "import/import_refused.hpp"
 #include "import/import_service.hpp"
@@ -19,7 +19,7 @@ nlohmann::ordered_json importFile(Services& services, const std::filesystem::pat
   } catch (const importing::ImportRefused&) {
     throw;
   } catch (const std::exception& failure) {
-    throw std::runtime_error(std::string("L’import a échoué ; rien n’a été modifié. (") + failure.what() + ")");
+    throw std::runtime_error(texts::importing::failed(failure.what()));
   }
 }
 
@@ -30,7 +30,7 @@ void registerImportRoutes(Router& router, Services& services) {
   removeLeftoverImportFiles(services.dataDir);
   // The page's own copy of the file, as raw bytes (the browser's file input).
   router.add("POST", "/api/import", [&services](const Request& request, const PathParams&) {
-    if (request.body.empty()) throw BadRequest("Le fichier à importer est vide.");
+    if (request.body.empty()) throw BadRequest(texts::importing::kEmptyFile);
     auto file = std::make_shared<ReceivedImportFile>(services.dataDir, request.body);
     const std::string jobId = services.jobs.start([&services, file](JobContext& job) {
       return importFile(services, file->path(), job);

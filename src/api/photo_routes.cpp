@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "common/user_texts.hpp"
 #include "photos/convert_image.hpp"
 #include "photos/new_photo.hpp"
 #include "store/record_json.hpp"
@@ -23,7 +24,7 @@ std::string fileName(const Request& request) {
 
 void requirePictureType(const Request& request) {
   if (!request.queryParam("mediaType").value_or("").starts_with("image/")) {
-    throw BadRequest("Ce fichier n’est pas une image.", 415);
+    throw BadRequest(texts::photos::kNotAPicture, 415);
   }
 }
 
@@ -45,7 +46,7 @@ void registerPhotoRoutes(Router& router, Services& services) {
     const std::string name = fileName(request);
     requirePictureType(request);
     store::Photo photo = photos::newPhoto(params.at("id"), name, convert(request), now());
-    if (!journal.addPhoto(photo)) throw BadRequest("Cette entrée n’existe plus : la photo n’a pas été ajoutée.", 404);
+    if (!journal.addPhoto(photo)) throw BadRequest(texts::photos::kEntryGone, 404);
     return Response::json(store::toJson(photo), 201);
   });
 }

@@ -5,6 +5,7 @@
 
 #include "common/json_text.hpp"
 #include "common/percent_decode.hpp"
+#include "common/user_texts.hpp"
 #include "assets/resolve_asset.hpp"
 #include "store/plain_id.hpp"
 
@@ -93,10 +94,6 @@ void Router::add(std::string method, std::string pattern, Handler handler) {
   routes_.push_back(Route{std::move(method), splitPath(pattern), std::move(handler)});
 }
 
-std::string tooLargeText(std::size_t limit) {
-  return "Ces données sont trop volumineuses : " + std::to_string(limit / (1024 * 1024)) + " Mo au plus.";
-}
-
 Response Router::handle(const Request& request) const {
   if (!isApiPath(request.path)) {
     const assets::Asset asset = assets::resolveAsset(request.path);
@@ -106,7 +103,7 @@ Response Router::handle(const Request& request) const {
     return answer;
   }
   if (request.body.size() > kMaxRequestBody) {
-    return Response::error(413, tooLargeText(kMaxRequestBody));
+    return Response::error(413, texts::api::bodyTooLarge(kMaxRequestBody));
   }
   try {
     return dispatch(request);

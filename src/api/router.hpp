@@ -75,7 +75,4 @@ class Router {
 // larger one before reading it).
 inline constexpr std::size_t kMaxRequestBody = 256 * 1024 * 1024;
 
-// The refusal (413) of a body above `limit` bytes, a whole number of MiB, as the page shows it.
-std::string tooLargeText(std::size_t limit);
-
 }  // namespace brivane::api

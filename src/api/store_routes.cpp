@@ -6,6 +6,7 @@
 #include "api/workspace_start.hpp"
 #include "common/json_text.hpp"
 #include "common/parse_json.hpp"
+#include "common/user_texts.hpp"
 #include "store/plain_id.hpp"
 #include "store/record_json.hpp"
 
@@ -21,7 +22,7 @@ const std::string kJsonType = "application/json; charset=utf-8";
 template <typename Decode>
 auto readBody(const Request& request, Decode decode) {
   if (request.body.size() > kMaxRecordBody) {
-    throw BadRequest(tooLargeText(kMaxRecordBody), 413);
+    throw BadRequest(texts::api::bodyTooLarge(kMaxRecordBody), 413);
   }
   Json json;
   try {

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <memory>
 
+#include "common/user_texts.hpp"
+
 namespace brivane::host {
 namespace {
 
@@ -39,9 +41,10 @@ void onChooserResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
 gboolean showChooser(gpointer data) {
   auto* request = static_cast<ChooserRequest*>(data);
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      "Importer une sauvegarde", *request->window, GTK_FILE_CHOOSER_ACTION_OPEN, "_Importer", "_Annuler");
-  addFilter(GTK_FILE_CHOOSER(chooser), "Exportations de Brivane (JSON, ZIP)", {"*.json", "*.zip", "*.JSON", "*.ZIP"});
-  addFilter(GTK_FILE_CHOOSER(chooser), "Tous les fichiers", {"*"});
+      texts::window::kImportChooserTitle, *request->window, GTK_FILE_CHOOSER_ACTION_OPEN, texts::window::kImportButton,
+      texts::window::kCancelButton);
+  addFilter(GTK_FILE_CHOOSER(chooser), texts::window::kExportsFilter, {"*.json", "*.zip", "*.JSON", "*.ZIP"});
+  addFilter(GTK_FILE_CHOOSER(chooser), texts::window::kAllFilesFilter, {"*"});
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
   g_signal_connect(chooser, "response", G_CALLBACK(onChooserResponse), request);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));

@@ -24,6 +24,7 @@
 
 #include "api/routes.hpp"
 #include "common/private_files.hpp"
+#include "common/user_texts.hpp"
 #include "host/data_folder_lock.hpp"
 #include "host/devserver_access.hpp"
 #include "host/host_config.hpp"
@@ -157,7 +158,7 @@ int main(int argc, char** argv) {
   server.set_error_handler([&refuse](const httplib::Request&, httplib::Response& out) {
     if (!out.body.empty()) return;
     refuse(out, out.status,
-           out.status == 413 ? brivane::api::tooLargeText(brivane::api::kMaxRequestBody)
+           out.status == 413 ? brivane::texts::api::bodyTooLarge(brivane::api::kMaxRequestBody)
                              : brivane::host::httpRefusalText(out.status));
   });
   server.Get(".*", handler);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "common/user_texts.hpp"
 #include "export/archive_layout.hpp"
 #include "export/export_archives.hpp"
 #include "import/derived_id.hpp"
@@ -82,7 +83,7 @@ std::vector<PairedPhoto> pairPhotosWithEntries(const std::vector<ZipArchiveReade
       ++entryIndex;
       listed.reset();
     } else if (exporting::isFileIn(name, exporting::kCompletePhotos, ".webp")) {
-      if (entryIndex >= entries.size()) throw ImportRefused(kNotOurExport);
+      if (entryIndex >= entries.size()) throw ImportRefused(texts::importing::kNotOurExport);
       const store::Entry& entry = entries[entryIndex];
       if (!listed) listed.emplace(entry);
       std::string fileName = exporting::fileNameOf(name);
@@ -92,7 +93,7 @@ std::vector<PairedPhoto> pairPhotosWithEntries(const std::vector<ZipArchiveReade
     }
   }
   // One document per entry: anything else means the photos cannot be matched with their entries.
-  if (entryIndex != entries.size()) throw ImportRefused(kNotOurExport);
+  if (entryIndex != entries.size()) throw ImportRefused(texts::importing::kNotOurExport);
   return photos;
 }
 

@@ -1,5 +1,6 @@
 #include "import/archive_photo_records.hpp"
 
+#include "common/user_texts.hpp"
 #include "import/import_refused.hpp"
 #include "store/record_json.hpp"
 
@@ -15,14 +16,14 @@ std::map<std::string, store::Photo> readArchivePhotoRecords(std::string_view doc
   std::map<std::string, store::Photo> records;
   if (!json.is_object() || !json.contains("photos")) return records;
   const store::Json& list = json.at("photos");
-  if (!list.is_array()) throw ImportRefused(kNotOurExport);
+  if (!list.is_array()) throw ImportRefused(texts::importing::kNotOurExport);
   for (std::size_t i = 0; i < list.size(); ++i) {
     try {
       store::Photo photo = store::photoFromJson(list[i]);
       records.emplace(photo.id, std::move(photo));
     } catch (const store::InvalidRecord& invalid) {
-      throw ImportRefused("Le fichier contient un enregistrement invalide (photo n°" + std::to_string(i + 1) + " : " +
-                          invalid.what() + ") : rien n’a été importé.");
+      const std::string position = texts::importing::recordPosition(texts::importing::kPhotoRecord, i + 1);
+      throw ImportRefused(texts::importing::invalidRecord(position, invalid.what()));
     }
   }
   return records;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/parse_json.hpp"
+#include "common/user_texts.hpp"
 #include "import/import_refused.hpp"
 #include "store/record_bounds.hpp"
 #include "store/record_json.hpp"
@@ -29,9 +30,12 @@ struct RecordList {
 class DocumentReader final : public nlohmann::json_sax<Json> {
  public:
   explicit DocumentReader(store::ExportData& data)
-      : lists_{{"entries", "entrée", [&data](const Json& json) { data.entries.push_back(store::entryFromJson(json)); }},
-               {"folders", "dossier", [&data](const Json& json) { data.folders.push_back(store::folderFromJson(json)); }},
-               {"tags", "étiquette", [&data](const Json& json) { data.tags.push_back(store::tagFromJson(json)); }}} {}
+      : lists_{{"entries", texts::importing::kEntryRecord,
+                [&data](const Json& json) { data.entries.push_back(store::entryFromJson(json)); }},
+               {"folders", texts::importing::kFolderRecord,
+                [&data](const Json& json) { data.folders.push_back(store::folderFromJson(json)); }},
+               {"tags", texts::importing::kTagRecord,
+                [&data](const Json& json) { data.tags.push_back(store::tagFromJson(json)); }}} {}
 
   bool isOurDocument() const {
     return version_ == "1.0" && lists_[0].seen && lists_[1].seen && lists_[2].seen;
@@ -87,7 +91,7 @@ class DocumentReader final : public nlohmann::json_sax<Json> {
   }
 
   bool open(Json container) {
-    if (++depth_ > kMaxJsonDepth) throw ImportRefused(kNotOurExport);
+    if (++depth_ > kMaxJsonDepth) throw ImportRefused(texts::importing::kNotOurExport);
     if (depth_ == 2) {  // a value at the top of the document: one of the lists, or skipped
       if (container.is_array()) list_ = listNamed(key_);
       return true;
@@ -145,8 +149,7 @@ class DocumentReader final : public nlohmann::json_sax<Json> {
   void count(std::size_t bytes) {
     recordBytes_ += bytes + 1;
     if (recordBytes_ > store::kMaxRecordBytes) {
-      throw ImportRefused("Le fichier contient un enregistrement trop volumineux (" + position() + " : plus de " +
-                          std::to_string(store::kMaxRecordBytes >> 20) + " Mio) : rien n’a été importé.");
+      throw ImportRefused(texts::importing::recordTooLarge(position(), store::kMaxRecordBytes));
     }
   }
 
@@ -154,15 +157,14 @@ class DocumentReader final : public nlohmann::json_sax<Json> {
     try {
       list_->add(record_);
     } catch (const store::InvalidRecord& invalid) {
-      throw ImportRefused("Le fichier contient un enregistrement invalide (" + position() + " : " + invalid.what() +
-                          ") : rien n’a été importé.");
+      throw ImportRefused(texts::importing::invalidRecord(position(), invalid.what()));
     }
     ++list_->count;
     record_ = Json();
   }
 
   // "entrée n°3": the record being read.
-  std::string position() const { return std::string(list_->name) + " n°" + std::to_string(list_->count + 1); }
+  std::string position() const { return texts::importing::recordPosition(list_->name, list_->count + 1); }
 
   RecordList lists_[3];
   int depth_ = 0;
@@ -181,7 +183,7 @@ class DocumentReader final : public nlohmann::json_sax<Json> {
 store::ExportData readExportDocument(std::string_view text) {
   store::ExportData data;
   DocumentReader reader(data);
-  if (!Json::sax_parse(text, &reader) || !reader.isOurDocument()) throw ImportRefused(kNotOurExport);
+  if (!Json::sax_parse(text, &reader) || !reader.isOurDocument()) throw ImportRefused(texts::importing::kNotOurExport);
   return data;
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "common/rounding.hpp"
+#include "common/user_texts.hpp"
 #include "export/archive_layout.hpp"
 #include "import/archive_photo_pairing.hpp"
 #include "import/archive_photo_records.hpp"
@@ -37,11 +38,11 @@ void setShare(JobContext& job, double start, double share, std::size_t done, std
 std::string readWholeFile(const std::filesystem::path& file, std::uint64_t maxBytes) {
   std::error_code error;
   const auto size = std::filesystem::file_size(file, error);
-  if (error) throw ImportRefused("Le fichier ne peut pas être lu : " + error.message());
-  if (size > maxBytes) throw ImportRefused(kTooLarge);
+  if (error) throw ImportRefused(texts::importing::unreadable(error.message()));
+  if (size > maxBytes) throw ImportRefused(texts::importing::kTooLarge);
   std::ifstream in(file, std::ios::binary);
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) throw ImportRefused("Le fichier ne peut pas être lu.");
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) throw ImportRefused(texts::importing::kUnreadable);
   return bytes;
 }
 
@@ -60,8 +61,7 @@ photos::ConvertedImage convertArchivePicture(const std::string& picture, const s
   try {
     return photos::convertImage(picture);
   } catch (const std::runtime_error& refused) {
-    throw ImportRefused("La photo « " + fileName + " » de l’archive est refusée (" + refused.what() +
-                        ") : rien n’a été importé.");
+    throw ImportRefused(texts::importing::photoRefused(fileName, refused.what()));
   }
 }
 
@@ -212,7 +212,7 @@ store::ExportData readMarkdownArchive(const ZipArchiveReader& zip, store::Journa
     const std::string document = zip.read(i, kMaxMarkdownBytes);
     const std::string fileName = exporting::fileNameOf(members[i].name);
     if (!g_utf8_validate(document.data(), static_cast<gssize>(document.size()), nullptr)) {
-      throw ImportRefused("Le fichier « " + fileName + " » de l’archive n’est pas un texte UTF-8 valide.");
+      throw ImportRefused(texts::importing::notUtf8(fileName));
     }
     const MarkdownEntry read = readMarkdownEntry(document, fileName);
     const std::string id = derivedId("markdown\n" + members[i].name + "\n" + document);
@@ -232,7 +232,7 @@ store::ImportResult importArchive(const std::filesystem::path& file, store::Jour
   if (zip.find(exporting::kMarkdownRoot) >= 0) {
     return store.importJournal(readMarkdownArchive(zip, store, job, now), {}, progress);
   }
-  throw ImportRefused(kNotOurExport);
+  throw ImportRefused(texts::importing::kNotOurExport);
 }
 
 nlohmann::ordered_json toJson(const store::ImportCounts& counts) {

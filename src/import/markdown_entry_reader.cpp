@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "common/user_texts.hpp"
 #include "export/local_time_format.hpp"
 #include "import/import_refused.hpp"
 #include "store/record_bounds.hpp"
@@ -197,7 +198,7 @@ MarkdownEntry readMarkdownEntry(std::string_view document, const std::string& fi
     entry.content = contentOf(document.substr(at), !entry.title.empty());
     return entry;
   } catch (const FrontMatterError&) {
-    throw ImportRefused("Le fichier « " + fileName + " » de l’archive n’est pas une entrée exportée par Brivane.");
+    throw ImportRefused(texts::importing::notAnEntry(fileName));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/user_texts.hpp"
 #include "import/import_limits.hpp"
 #include "import/import_refused.hpp"
 
@@ -14,10 +15,6 @@ namespace {
 bool hasDriveLetter(const std::string& name) {
   return name.size() >= 2 && name[1] == ':' &&
          ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
-}
-
-std::string pathRefusal(const std::string& name) {
-  return "L’archive contient un chemin qui sort de l’archive (« " + name + " ») : elle n’est pas importée.";
 }
 
 }  // namespace
@@ -42,15 +39,15 @@ bool isSafeMemberName(const std::string& name) {
 ZipArchiveReader::ZipArchiveReader(const std::filesystem::path& file) {
   std::error_code error;
   const auto fileSize = std::filesystem::file_size(file, error);
-  if (error) throw ImportRefused("Le fichier ne peut pas être lu : " + error.message());
-  if (fileSize > kMaxArchiveBytes) throw ImportRefused(kTooLarge);
+  if (error) throw ImportRefused(texts::importing::unreadable(error.message()));
+  if (fileSize > kMaxArchiveBytes) throw ImportRefused(texts::importing::kTooLarge);
 
   int code = 0;
   archive_.reset(zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-  if (!archive_) throw ImportRefused(kDamagedArchive);
+  if (!archive_) throw ImportRefused(texts::importing::kDamagedArchive);
   const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
-  if (count < 0) throw ImportRefused(kDamagedArchive);
-  if (static_cast<std::uint64_t>(count) > kMaxMembers) throw ImportRefused(kTooManyMembers);
+  if (count < 0) throw ImportRefused(texts::importing::kDamagedArchive);
+  if (static_cast<std::uint64_t>(count) > kMaxMembers) throw ImportRefused(texts::importing::kTooManyMembers);
   std::uint64_t expanded = 0;
   members_.reserve(static_cast<std::size_t>(count));
   for (zip_int64_t i = 0; i < count; ++i) {
@@ -58,12 +55,14 @@ ZipArchiveReader::ZipArchiveReader(const std::filesystem::path& file) {
     zip_stat_init(&stat);
     if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
         !(stat.valid & ZIP_STAT_SIZE)) {
-      throw ImportRefused(kDamagedArchive);
+      throw ImportRefused(texts::importing::kDamagedArchive);
     }
     std::string name = stat.name;
-    if (!isSafeMemberName(name)) throw ImportRefused(pathRefusal(name));
+    if (!isSafeMemberName(name)) throw ImportRefused(texts::importing::pathLeavesArchive(name));
     expanded += stat.size;
-    if (stat.size > kMaxExpandedBytes || expanded > kMaxExpandedBytes) throw ImportRefused(kExpandsTooMuch);
+    if (stat.size > kMaxExpandedBytes || expanded > kMaxExpandedBytes) {
+      throw ImportRefused(texts::importing::kExpandsTooMuch);
+    }
     members_.push_back({std::move(name), stat.size});
   }
 }
@@ -86,21 +85,21 @@ std::string ZipArchiveReader::read(std::size_t index, std::uint64_t maxBytes) co
 
 void ZipArchiveReader::stream(std::size_t index, std::uint64_t maxBytes,
                               const std::function<void(std::string_view)>& visit) const {
-  if (members_.at(index).size > maxBytes) throw ImportRefused(kExpandsTooMuch);
+  if (members_.at(index).size > maxBytes) throw ImportRefused(texts::importing::kExpandsTooMuch);
   const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive_.get(), index, 0), &zip_fclose);
-  if (!file) throw ImportRefused(kDamagedArchive);
+  if (!file) throw ImportRefused(texts::importing::kDamagedArchive);
   std::uint64_t total = 0;
   char chunk[64 * 1024];
   for (;;) {
     const zip_int64_t count = zip_fread(file.get(), chunk, sizeof chunk);
-    if (count < 0) throw ImportRefused(kDamagedArchive);  // a bad CRC or damaged compressed data
+    if (count < 0) throw ImportRefused(texts::importing::kDamagedArchive);  // a bad CRC or damaged compressed data
     if (count == 0) break;
     total += static_cast<std::uint64_t>(count);
     // The declared size may lie: what the member actually expands to is bounded too.
-    if (total > maxBytes) throw ImportRefused(kExpandsTooMuch);
+    if (total > maxBytes) throw ImportRefused(texts::importing::kExpandsTooMuch);
     visit(std::string_view(chunk, static_cast<std::size_t>(count)));
   }
-  if (total != members_[index].size) throw ImportRefused(kDamagedArchive);
+  if (total != members_[index].size) throw ImportRefused(texts::importing::kDamagedArchive);
 }
 
 }  // namespace brivane::importing

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "common/rounding.hpp"
+#include "common/user_texts.hpp"
 
 namespace brivane::photos {
 namespace {
@@ -40,7 +41,7 @@ using ImagePtr = std::unique_ptr<VipsImage, ImageUnref>;
 void startVips() {
   static std::once_flag started;
   std::call_once(started, [] {
-    if (VIPS_INIT("brivane")) throw std::runtime_error("La bibliothèque d’images n’a pas pu démarrer.");
+    if (VIPS_INIT("brivane")) throw std::runtime_error(texts::photos::kLibraryDidNotStart);
     // Loaders libvips itself does not trust with outside files (ImageMagick, PDF, SVG, …) stay off.
     vips_block_untrusted_set(TRUE);
     // Every picture is converted once: keeping decoded operations around only holds memory.
@@ -49,9 +50,6 @@ void startVips() {
     g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
   });
 }
-
-constexpr const char* damaged = "Cette image est endommagée ou incomplète : elle ne peut pas être lue.";
-constexpr const char* notEncoded = "L’image n’a pas pu être convertie en WebP.";
 
 [[noreturn]] void fail(const std::string& message) {
   vips_error_clear();
@@ -72,16 +70,15 @@ bool hasTrustedLoader(std::string_view bytes) {
 
 // The size of the picture as shown, once turned upright.
 PixelSize uprightSize(std::string_view bytes) {
-  if (!hasTrustedLoader(bytes)) fail("Ce fichier n’est pas une image que Brivane sait lire.");
+  if (!hasTrustedLoader(bytes)) fail(texts::photos::kUnknownFormat);
   // Only the header is read here: the pixels are decoded later, shrunk on the way.
   ImagePtr header(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", VIPS_ACCESS_SEQUENTIAL,
                                              nullptr));
-  if (!header) fail(damaged);
+  if (!header) fail(texts::photos::kDamaged);
   const int width = vips_image_get_width(header.get());
   const int height = vips_image_get_height(header.get());
   if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > maxPixels) {
-    fail("Cette image est trop grande (" + std::to_string(width) + " × " + std::to_string(height) +
-         " pixels) : une photo peut avoir au plus 250 millions de pixels.");
+    fail(texts::photos::tooManyPixels(width, height));
   }
   const bool profiled = vips_image_get_typeof(header.get(), VIPS_META_ICC_NAME) != 0;
   if (vips_image_get_orientation_swap(header.get())) return {height, width, profiled};
@@ -106,11 +103,11 @@ PixelSize fitWithin(PixelSize size, int largestSide) {
 std::string withoutMetadataChunks(const void* webp, size_t length) {
   const WebPData encoded{static_cast<const uint8_t*>(webp), length};
   std::unique_ptr<WebPMux, decltype(&WebPMuxDelete)> mux(WebPMuxCreate(&encoded, /*copy_data=*/0), WebPMuxDelete);
-  if (!mux) fail(notEncoded);
+  if (!mux) fail(texts::photos::kNotEncoded);
   for (const char* chunk : {"EXIF", "XMP ", "ICCP"}) WebPMuxDeleteChunk(mux.get(), chunk);
   WebPData bare;
   WebPDataInit(&bare);
-  if (WebPMuxAssemble(mux.get(), &bare) != WEBP_MUX_OK) fail(notEncoded);
+  if (WebPMuxAssemble(mux.get(), &bare) != WEBP_MUX_OK) fail(texts::photos::kNotEncoded);
   std::string bytes(reinterpret_cast<const char*>(bare.bytes), bare.size);
   WebPDataClear(&bare);
   return bytes;
@@ -124,7 +121,7 @@ std::string toWebp(std::string_view bytes, PixelSize size, int quality) {
   if (vips_thumbnail_buffer(const_cast<char*>(bytes.data()), bytes.size(), &scaled, size.width, "height", size.height,
                             "size", VIPS_SIZE_FORCE, "export_profile", size.profiled ? "srgb" : nullptr, "intent",
                             VIPS_INTENT_RELATIVE, "option_string", "fail_on=truncated", nullptr)) {
-    fail(damaged);
+    fail(texts::photos::kDamaged);
   }
   const ImagePtr image(scaled);
   void* buffer = nullptr;
@@ -132,10 +129,10 @@ std::string toWebp(std::string_view bytes, PixelSize size, int quality) {
   // The pixels are decoded while they are encoded: a failure here is most often a damaged file.
   // Effort 2 (libvips' default is 4) halves the encoder's time for files of about the same size.
   if (vips_webpsave_buffer(image.get(), &buffer, &length, "Q", quality, "strip", TRUE, "effort", 2, nullptr)) {
-    fail(damaged);
+    fail(texts::photos::kDamaged);
   }
   std::unique_ptr<void, decltype(&g_free)> owned(buffer, g_free);
-  if (length == 0) fail(notEncoded);
+  if (length == 0) fail(texts::photos::kNotEncoded);
   return withoutMetadataChunks(buffer, length);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/user_texts.hpp"
 #include "sync/webdav_error.hpp"
 
 namespace brivane::sync {
@@ -17,9 +18,7 @@ bool sendable(std::string_view text) {
 
 std::string_view checked(std::string_view text, const char* what) {
   if (!sendable(text)) {
-    throw CredentialsEncodingError(std::string(what) +
-                                   " contient un caractère que l'authentification du serveur ne peut pas "
-                                   "transmettre (caractère de contrôle ou texte non UTF-8)");
+    throw CredentialsEncodingError(texts::sync::notSendable(what));
   }
   return text;
 }
@@ -27,9 +26,9 @@ std::string_view checked(std::string_view text, const char* what) {
 }  // namespace
 
 std::string basicAuthHeader(std::string_view username, std::string_view password) {
-  std::string credentials(checked(username, "Le nom d'utilisateur"));
+  std::string credentials(checked(username, texts::sync::kTheUserName));
   credentials += ':';
-  credentials += checked(password, "Le mot de passe");
+  credentials += checked(password, texts::sync::kThePassword);
   const std::unique_ptr<gchar, decltype(&g_free)> encoded(
       g_base64_encode(reinterpret_cast<const guchar*>(credentials.data()), credentials.size()), &g_free);
   return std::string("Basic ") + encoded.get();

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "common/user_texts.hpp"
+
 namespace brivane::sync {
 namespace {
 
@@ -24,9 +26,8 @@ struct ErrorDeleter {
 // secret.
 [[noreturn]] void fail(const char* doing, GError* raw) {
   const std::unique_ptr<GError, ErrorDeleter> error(raw);
-  throw CredentialStoreUnavailable(std::string("Le trousseau de mots de passe du système (Secret Service) est "
-                                               "indisponible : ") +
-                                   doing + " impossible (" + (error ? error->message : "erreur inconnue") + ")");
+  const char* cause = error ? error->message : texts::sync::kUnknownKeyringError;
+  throw CredentialStoreUnavailable(texts::sync::keyringUnavailable(doing, cause));
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ std::optional<std::string> CredentialStore::password(const std::string& serverUr
   GError* error = nullptr;
   gchar* secret = secret_password_lookup_sync(accountSchema(), nullptr, &error, "server", serverUrl.c_str(), "user",
                                               username.c_str(), nullptr);
-  if (error) fail("lecture du mot de passe", error);
+  if (error) fail(texts::sync::kReadingPassword, error);
   if (!secret) return std::nullopt;
   std::string value(secret);
   secret_password_free(secret);
@@ -45,18 +46,18 @@ std::optional<std::string> CredentialStore::password(const std::string& serverUr
 void CredentialStore::storePassword(const std::string& serverUrl, const std::string& username,
                                     const std::string& password) const {
   GError* error = nullptr;
-  const std::string label = "Brivane — synchronisation (" + username + ")";
+  const std::string label = texts::sync::keyringLabel(username);
   const gboolean stored =
       secret_password_store_sync(accountSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(), nullptr,
                                  &error, "server", serverUrl.c_str(), "user", username.c_str(), nullptr);
-  if (error || !stored) fail("enregistrement du mot de passe", error);
+  if (error || !stored) fail(texts::sync::kStoringPassword, error);
 }
 
 void CredentialStore::clearPassword(const std::string& serverUrl, const std::string& username) const {
   GError* error = nullptr;
   secret_password_clear_sync(accountSchema(), nullptr, &error, "server", serverUrl.c_str(), "user", username.c_str(),
                              nullptr);
-  if (error) fail("suppression du mot de passe", error);
+  if (error) fail(texts::sync::kClearingPassword, error);
 }
 
 }  // namespace brivane::sync

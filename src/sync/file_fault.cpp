@@ -1,5 +1,6 @@
 #include "sync/file_fault.hpp"
 
+#include "common/user_texts.hpp"
 #include "sync/server_version.hpp"
 #include "sync/text_excerpt.hpp"
 
@@ -14,14 +15,12 @@ constexpr std::size_t kFaultCharacters = 300;
 bool endsTheRun(const WebDAVError& error) { return error.status() == 401 || error.status() == 507; }
 
 std::string refusalReason(const WebDAVError& error) {
-  if (isPreconditionFailure(error)) return "modifié sur le serveur pendant l’envoi (412)";
-  std::string reason = "refusé par le serveur (" + std::to_string(error.status()) + ")";
-  if (!error.excerpt().empty()) reason += " : « " + error.excerpt() + " »";
-  return reason;
+  if (isPreconditionFailure(error)) return texts::sync::kChangedDuringUpload;
+  return texts::sync::refusedByServer(error.status(), error.excerpt());
 }
 
 std::string fileFault(const std::string& path, const std::string& reason) {
-  return textExcerpt(path + " : " + reason, kFaultCharacters);
+  return textExcerpt(texts::sync::aboutFile(path, reason), kFaultCharacters);
 }
 
 }  // namespace brivane::sync

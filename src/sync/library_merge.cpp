@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/json_text.hpp"
+#include "common/user_texts.hpp"
 
 namespace brivane::sync {
 namespace {
@@ -84,14 +85,14 @@ const Json& member(const Json& object, const char* name, const Json& fallback) {
 const Json& objectMember(const Json& object, const char* name, const char* where) {
   static const Json kEmpty = Json::object();
   const Json& value = member(object, name, kEmpty);
-  if (!value.is_object()) throw std::runtime_error(std::string("« ") + where + name + " » n'est pas un objet");
+  if (!value.is_object()) throw std::runtime_error(texts::sync::notAnObject(std::string(where) + name));
   return value;
 }
 
 const Json& listMember(const Json& object, const char* name, const char* where) {
   static const Json kEmpty = Json::array();
   const Json& value = member(object, name, kEmpty);
-  if (!value.is_array()) throw std::runtime_error(std::string("« ") + where + name + " » n'est pas une liste");
+  if (!value.is_array()) throw std::runtime_error(texts::sync::notAList(std::string(where) + name));
   return value;
 }
 
@@ -99,7 +100,7 @@ std::int64_t versionIn(const Json& versions, const std::string& id) {
   const auto version = versions.find(id);
   if (version == versions.end()) return 0;
   if (!version->is_number_integer() || version->get<std::int64_t>() < 0) {
-    throw std::runtime_error("la version de « " + id + " » n'est pas un entier positif");
+    throw std::runtime_error(texts::sync::versionNotPositive(id));
   }
   return version->get<std::int64_t>();
 }
@@ -107,7 +108,7 @@ std::int64_t versionIn(const Json& versions, const std::string& id) {
 std::set<std::string> idSet(const Json& list, const char* name) {
   std::set<std::string> ids;
   for (const Json& id : list) {
-    if (!id.is_string()) throw std::runtime_error(std::string("« deleted.") + name + " » contient autre chose que du texte");
+    if (!id.is_string()) throw std::runtime_error(texts::sync::notOnlyText(std::string("deleted.") + name));
     ids.insert(id.get<std::string>());
   }
   return ids;
@@ -158,7 +159,7 @@ LibraryState mergeLibraries(const LibraryState& ours, const LibraryState& theirs
 }
 
 LibraryState libraryFromJson(const Json& json) {
-  if (!json.is_object()) throw std::runtime_error("le fichier n'est pas un objet JSON");
+  if (!json.is_object()) throw std::runtime_error(texts::sync::kLibraryNotAnObject);
   const Json& versions = objectMember(json, "versions", "");
   const Json& deleted = objectMember(json, "deleted", "");
   LibraryState library;
@@ -170,7 +171,7 @@ LibraryState libraryFromJson(const Json& json) {
   library.deletedTags = idSet(listMember(deleted, "tags", "deleted."), "tags");
   library.deletedPhotos = idSet(listMember(deleted, "photos", "deleted."), "photos");
   for (const auto& [id, into] : objectMember(json, "mergedTags", "").items()) {
-    if (!into.is_string()) throw std::runtime_error("« mergedTags." + id + " » n'est pas un texte");
+    if (!into.is_string()) throw std::runtime_error(texts::sync::notAText("mergedTags." + id));
     library.mergedTags[id] = into.get<std::string>();
   }
   return library;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/percent_decode.hpp"
+#include "common/user_texts.hpp"
 #include "http/http_date.hpp"
 
 namespace brivane::sync {
@@ -101,8 +102,7 @@ std::string lastSegment(std::string_view path) {
 std::string decoded(std::string_view text, std::string_view what) {
   auto result = percentDecodeUtf8(text);
   if (!result) {
-    throw MultistatusError("Liste WebDAV illisible: " + std::string(what) + " " + std::string(text) +
-                           " n'est pas encodé en UTF-8 valide");
+    throw MultistatusError(texts::sync::listingNotUtf8(what, text));
   }
   return *result;
 }
@@ -152,17 +152,16 @@ std::vector<RemoteItem> parseMultistatus(std::string_view text, std::string_view
   // DTD is processed, so no entity of the document's own is ever expanded.
   const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), pugi::parse_default);
   if (!parsed) {
-    throw MultistatusError("Liste WebDAV illisible: XML mal formé (" + std::string(parsed.description()) +
-                           ", octet " + std::to_string(parsed.offset) + ")");
+    throw MultistatusError(texts::sync::listingMalformed(parsed.description(), parsed.offset));
   }
-  const std::string folder = lastSegment(decoded(lastSegment(listedAddress), "le dossier listé"));
+  const std::string folder = lastSegment(decoded(lastSegment(listedAddress), texts::sync::kListedFolder));
 
   std::vector<RemoteItem> items;
   for (const pugi::xml_node response : responsesOf(document)) {
     const pugi::xml_node hrefElement = firstProperty(response, "href");
     RemoteItem item;
     item.path = hrefElement ? textOf(hrefElement) : std::string();
-    item.name = lastSegment(decoded(item.path, "l'adresse"));
+    item.name = lastSegment(decoded(item.path, texts::sync::kListedAddress));
     if (item.name == folder) continue;  // the listed folder itself
     item.isDirectory = isDirectoryOf(response);
     item.lastModifiedText = propertyText(response, "getlastmodified");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/user_texts.hpp"
 #include "photos/convert_image.hpp"
 #include "photos/new_photo.hpp"
 #include "sync/file_fault.hpp"
@@ -30,7 +31,8 @@ PhotoDownloads downloadPhotos(store::JournalDatabase& journal, const WebDavClien
   for (const auto& [photoId, entryId] : wanted) {
     if (journal.getPhoto(photoId, false) || !stillNamed(journal, entryId, photoId)) continue;
     if (!isPlainName(photoId)) {
-      result.unreadableFiles.push_back("entries/" + entryId + ".json : identifiant de photo invalide « " + photoId + " »");
+      const std::string entryFile = "entries/" + entryId + ".json";
+      result.unreadableFiles.push_back(texts::sync::aboutFile(entryFile, texts::sync::invalidPhotoId(photoId)));
       continue;
     }
     fetching.emplace_back(photoId, entryId);

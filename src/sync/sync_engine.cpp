@@ -1,5 +1,6 @@
 #include "sync/sync_engine.hpp"
 
+#include "common/user_texts.hpp"
 #include "store/sync_journal.hpp"
 #include "sync/condition_probe.hpp"
 #include "sync/sync_account.hpp"
@@ -9,10 +10,9 @@ namespace brivane::sync {
 namespace {
 
 constexpr const char* kLastSyncValue = "lastSync";
-constexpr const char* kNotConfigured = "Synchronisation non configurée";
 
 struct StopRequested : std::runtime_error {
-  StopRequested() : std::runtime_error("Synchronisation interrompue : l'application se ferme") {}
+  StopRequested() : std::runtime_error(texts::sync::kStopped) {}
 };
 
 // The certificate to offer for trust when the run failed on it.
@@ -26,40 +26,12 @@ std::optional<ServerCertificate> untrustedCertificateOf(std::exception_ptr failu
   }
 }
 
-std::string joined(const std::vector<std::string>& parts, const char* separator) {
-  std::string text;
-  for (const std::string& part : parts) text += (text.empty() ? "" : separator) + part;
-  return text;
-}
-
-// The files a run left aside, the rest being synced.
-std::string filesLeftAsideText(const SyncOutcome& outcome) {
-  std::vector<std::string> parts;
-  if (!outcome.unreadableFiles.empty()) {
-    parts.push_back("Fichier(s) illisible(s) sur le serveur, laissé(s) de côté : " + joined(outcome.unreadableFiles, " ; "));
-  }
-  if (!outcome.refusedFiles.empty()) {
-    parts.push_back("Fichier(s) non synchronisé(s), réessayé(s) à la prochaine synchronisation : " +
-                    joined(outcome.refusedFiles, " ; "));
-  }
-  return joined(parts, ". ");
+// What the run did, as the dialog shows it.
+std::string successDetails(const SyncOutcome& outcome) {
+  return texts::sync::synced(outcome.uploadedEntries, outcome.uploadedPhotos, outcome.conflicts, outcome.revivedEntries);
 }
 
 }  // namespace
-
-std::string successDetails(const SyncOutcome& outcome) {
-  std::string text = "Synchronisé — " + std::to_string(outcome.uploadedEntries) + " entrée(s) uploadée(s), " +
-                     std::to_string(outcome.uploadedPhotos) + " photo(s)";
-  if (outcome.conflicts > 0) {
-    text += ", " + std::to_string(outcome.conflicts) +
-            " conflit(s) : les deux versions sont gardées (copie du serveur titrée « (conflit) »)";
-  }
-  if (outcome.revivedEntries > 0) {
-    text += ", " + std::to_string(outcome.revivedEntries) +
-            " entrée(s) supprimée(s) sur un appareil et modifiée(s) sur un autre : gardée(s) avec la modification";
-  }
-  return text;
-}
 
 SyncEngine::SyncEngine(store::JournalDatabase& journal, SyncEngineOptions options)
     : journal_(journal), options_(std::move(options)) {
@@ -162,14 +134,14 @@ void SyncEngine::runClaimed(JobContext* job) {
   if (!webdav) {
     show([](SyncState& state) {
       state.status = "error";
-      state.error = kNotConfigured;
+      state.error = texts::sync::kNotConfigured;
     }, job);
     return;
   }
   show([](SyncState& state) {
     state.status = "syncing";
     state.progress = 0;
-    state.details = "Connexion…";
+    state.details = texts::sync::kConnecting;
     state.error.reset();
     state.untrustedCertificate.reset();
   }, job);
@@ -197,7 +169,7 @@ void SyncEngine::finish(const SyncOutcome& outcome, JobContext* job) {
       state.status = "error";
       state.progress = 0;
       state.details = successDetails(outcome);
-      state.error = filesLeftAsideText(outcome);
+      state.error = texts::sync::filesLeftAside(outcome.unreadableFiles, outcome.refusedFiles);
     }, job);
     return;
   }

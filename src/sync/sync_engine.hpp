@@ -79,8 +79,4 @@ class SyncEngine {
   std::shared_ptr<const WebDavClient> client_;
 };
 
-// The success text: "Synchronisé — {entries} entrée(s) uploadée(s), {photos} photo(s)", and the
-// conflicts when there were some.
-std::string successDetails(const SyncOutcome& outcome);
-
 }  // namespace brivane::sync

@@ -8,12 +8,12 @@
 
 #include "common/json_text.hpp"
 #include "common/parse_json.hpp"
+#include "common/user_texts.hpp"
 #include "store/plain_id.hpp"
 #include "store/sync_journal.hpp"
 #include "sync/file_fault.hpp"
 #include "sync/library_merge.hpp"
 #include "sync/server_version.hpp"
-#include "sync/sync_error_text.hpp"
 
 namespace brivane::sync {
 namespace {
@@ -109,7 +109,7 @@ class Exchange {
     for (int reading = 1;; ++reading) {
       ServerLibrary server = read(listedVersion);
       if (!server.exists || !isWeak(server.etag)) return server;
-      if (reading == kStrongVersionReads) throw std::runtime_error(unsafeWriteText(kLibraryName));
+      if (reading == kStrongVersionReads) throw std::runtime_error(texts::sync::unsafeWrite(kLibraryName));
       std::this_thread::sleep_for(kWeakVersionWait);
     }
   }

@@ -4,17 +4,21 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "common/user_texts.hpp"
+
 namespace brivane::sync {
 namespace {
+
+constexpr const char* kMetadataFile = "_metadata.json";
 
 std::vector<std::string> textList(const nlohmann::ordered_json& json, const char* name) {
   const auto member = json.find(name);
   if (member == json.end() || member->is_null()) return {};
-  if (!member->is_array()) throw std::runtime_error(std::string("_metadata.json : « ") + name + " » n'est pas une liste");
+  if (!member->is_array()) throw std::runtime_error(texts::sync::aboutFile(kMetadataFile, texts::sync::notAList(name)));
   std::vector<std::string> list;
   for (const auto& item : *member) {
     if (!item.is_string()) {
-      throw std::runtime_error(std::string("_metadata.json : « ") + name + " » contient autre chose que du texte");
+      throw std::runtime_error(texts::sync::aboutFile(kMetadataFile, texts::sync::notOnlyText(name)));
     }
     list.push_back(item.get<std::string>());
   }
@@ -24,7 +28,7 @@ std::vector<std::string> textList(const nlohmann::ordered_json& json, const char
 }  // namespace
 
 SyncMetadata metadataFromJson(const nlohmann::ordered_json& json) {
-  if (!json.is_object()) throw std::runtime_error("_metadata.json n'est pas un objet JSON");
+  if (!json.is_object()) throw std::runtime_error(texts::sync::kMetadataNotAnObject);
   SyncMetadata metadata;
   if (const auto last = json.find("lastSync"); last != json.end() && last->is_number()) {
     metadata.lastSync = last->get<std::int64_t>();

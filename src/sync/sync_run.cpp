@@ -11,6 +11,7 @@
 #include "common/json_text.hpp"
 #include "common/parse_json.hpp"
 #include "common/rounding.hpp"
+#include "common/user_texts.hpp"
 #include "store/generate_id.hpp"
 #include "store/record_json.hpp"
 #include "store/sync_journal.hpp"
@@ -19,7 +20,6 @@
 #include "sync/pending_versions.hpp"
 #include "sync/photo_download.hpp"
 #include "sync/server_version.hpp"
-#include "sync/sync_error_text.hpp"
 #include "sync/sync_ledger.hpp"
 #include "sync/sync_library.hpp"
 #include "sync/sync_metadata.hpp"
@@ -49,8 +49,6 @@ constexpr const char* kWithdrawingValue = "withdrawing";
 // Conflict copies made and not yet followed by the upload of their entry (entry id → {"version":
 // the server's version copied, "copy": the copy's id}): a run cut short makes no second copy.
 constexpr const char* kConflictCopiesValue = "conflictCopies";
-constexpr const char* kNoSafeVersion =
-    "le serveur n’en donne pas de version sûre : rien n’a été écrit par-dessus, réessayé à la prochaine synchronisation";
 
 std::string entryPath(const std::string& fileName) { return "/entries/" + fileName; }
 
@@ -105,38 +103,38 @@ class Run {
 
  private:
   SyncOutcome steps() {
-    hooks_.show("Initialisation de la structure…", 5);
+    hooks_.show(texts::sync::kPreparingFolders, 5);
     prepareFolder();
     outcome_.serverIgnoresConditions = !honoursConditions(journal_, client_);
     readMetadata();
 
-    hooks_.show("Lecture des entrées locales…", 10);
+    hooks_.show(texts::sync::kReadingLocalEntries, 10);
     local_ = journal_.exportAll();
     records_ = syncJournal_.syncRecords();
     pending_ = syncJournal_.pendingDeletions();
 
-    hooks_.show("Synchronisation des dossiers et tags…", 15);
+    hooks_.show(texts::sync::kSyncingLibrary, 15);
     syncLibrary();
 
     const auto total = local_.entries.size();
-    hooks_.show("Upload des entrées (0/" + std::to_string(total) + ")…", 20);
+    hooks_.show(texts::sync::uploadProgress(0, total), 20);
     listing_ = filesByName(client_.list("/entries"));
     planEntries();
     uploadEntries();
 
-    hooks_.show("Vérification des entrées distantes…", 62);
+    hooks_.show(texts::sync::kCheckingRemoteEntries, 62);
     downloadEntries();
     pendingVersions_.learn(client_);
     ledger_.commit();
     downloadPhotos();
 
-    hooks_.show("Propagation des suppressions…", 70);
+    hooks_.show(texts::sync::kPropagatingDeletions, 70);
     applyRemoteDeletions();
 
-    hooks_.show("Synchronisation des photos…", 75);
+    hooks_.show(texts::sync::kSyncingPhotos, 75);
     uploadPhotos();
 
-    hooks_.show("Finalisation…", 95);
+    hooks_.show(texts::sync::kFinishing, 95);
     writeMetadata();
     if (!received_.empty()) syncJournal_.setSyncValue(kPhotosReceivedValue, "[]");
     removeDeletedFiles();
@@ -247,7 +245,7 @@ class Run {
         onOneFile("entries/" + entry.id + ".json", [&] { takeSent(entry, *step, transfers.next()); });
       }
       const int progress = 20 + static_cast<int>(roundHalfUp(static_cast<double>(k) / static_cast<double>(total) * 40));
-      hooks_.show("Upload des entrées (" + std::to_string(k) + "/" + std::to_string(total) + ")…", progress);
+      hooks_.show(texts::sync::uploadProgress(k, total), progress);
     }
     ledger_.finishSending();
   }
@@ -285,7 +283,7 @@ class Run {
       if (endsTheRun(error)) throw;
       outcome_.refusedFiles.push_back(fileFault(path, refusalReason(error)));
     } catch (const HttpAnswerTooLarge&) {
-      outcome_.refusedFiles.push_back(fileFault(path, "trop volumineux"));
+      outcome_.refusedFiles.push_back(fileFault(path, texts::sync::kFileTooLarge));
     } catch (const RefusedFile& error) {
       outcome_.refusedFiles.push_back(fileFault(path, error.what()));
     } catch (const UnreadableFile& error) {
@@ -323,7 +321,7 @@ class Run {
   // at the next run.
   void uploadOver(const Entry& entry, const Headers& conditions) {
     if (!upload(entry, conditions)) {
-      throw RefusedFile("modifié sur le serveur pendant l’envoi (412), réessayé à la prochaine synchronisation");
+      throw RefusedFile(texts::sync::kChangedDuringUploadRetried);
     }
   }
 
@@ -352,7 +350,7 @@ class Run {
       if (!file) return std::nullopt;
       version = versionOf(*file, listed);
       if (isStrong(version) || outcome_.serverIgnoresConditions) return file;
-      if (read == kStrongVersionReads) throw RefusedFile(kNoSafeVersion);
+      if (read == kStrongVersionReads) throw RefusedFile(texts::sync::kNoSafeVersion);
       std::this_thread::sleep_for(kWeakVersionWait);
     }
   }
@@ -453,7 +451,7 @@ class Run {
     } catch (const std::exception& error) {
       throw UnreadableFile(error.what());
     }
-    if (entry.id != idOfFile(fileName)) throw UnreadableFile("l'entrée porte l'identifiant « " + entry.id + " »");
+    if (entry.id != idOfFile(fileName)) throw UnreadableFile(texts::sync::entryIdMismatch(entry.id));
     return entry;
   }
 
@@ -624,7 +622,7 @@ class Run {
           if (!isPreconditionFailure(error) || attempt == kMetadataAttempts) throw;
         }
       } else {
-        if (attempt == kMetadataAttempts) throw std::runtime_error(unsafeWriteText("_metadata.json"));
+        if (attempt == kMetadataAttempts) throw std::runtime_error(texts::sync::unsafeWrite("_metadata.json"));
         std::this_thread::sleep_for(kWeakVersionWait);
       }
       rereadMetadata();

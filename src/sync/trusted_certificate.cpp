@@ -5,6 +5,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "common/user_texts.hpp"
 #include "http/secret_address.hpp"
 #include "store/sync_journal.hpp"
 
@@ -45,9 +46,9 @@ std::optional<ServerCertificate> readTrustedCertificate(store::JournalDatabase& 
 
 void saveTrustedCertificate(store::JournalDatabase& journal, const ServerCertificate& certificate) {
   const std::optional<std::string> server = serverOfAddress(certificate.server);
-  if (!server) throw std::invalid_argument("adresse du serveur illisible");
+  if (!server) throw std::invalid_argument(texts::sync::kServerAddressUnreadable);
   if (!isCertificateFingerprint(certificate.fingerprint)) {
-    throw std::invalid_argument("empreinte SHA-256 illisible (attendu : 32 paires hexadécimales séparées par « : »)");
+    throw std::invalid_argument(texts::sync::kFingerprintUnreadable);
   }
   store::SyncJournal(journal).setSyncValue(kTrustedCertificateValue,
                        nlohmann::json{{"server", *server}, {"fingerprint", certificate.fingerprint}}.dump());

@@ -5,6 +5,7 @@
 #include "common/json_text.hpp"
 #include "common/parse_json.hpp"
 #include "common/percent_encode.hpp"
+#include "common/user_texts.hpp"
 #include "http/http_date.hpp"
 #include "sync/auth_header.hpp"
 #include "sync/sync_address.hpp"
@@ -197,12 +198,12 @@ std::vector<RemoteItem> WebDavClient::list(const std::string& path) const {
 }
 
 ConnectionTestResult connectionTestResultFor(long status) {
-  if (status == 401) return {false, kPasswordRefusedText};
-  if (status == 403) return {false, kForbiddenText};
-  if (status == 0) return {false, "Erreur CORS — vérifiez la configuration Nextcloud"};
+  if (status == 401) return {false, texts::sync::kPasswordRefused};
+  if (status == 403) return {false, texts::sync::kForbidden};
+  if (status == 0) return {false, texts::sync::kCorsError};
   if (status == 200 || status == 207) return {true, std::nullopt};
-  if (status == 507) return {false, kServerFullText};
-  return {false, "Erreur serveur (" + std::to_string(status) + ")"};
+  if (status == 507) return {false, texts::sync::kServerFull};
+  return {false, texts::sync::serverError(status)};
 }
 
 ConnectionTestResult WebDavClient::testConnection() const {

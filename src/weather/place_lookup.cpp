@@ -4,6 +4,7 @@
 
 #include "common/json_text.hpp"
 #include "common/parse_json.hpp"
+#include "common/user_texts.hpp"
 #include "weather/coordinates.hpp"
 
 namespace brivane::weather {
@@ -32,8 +33,8 @@ void readPlaceAnswer(const std::string& body, store::PlaceInfo& place) {
 }
 
 PlaceOutcome fetchLocation(const LookupContext& context, std::optional<Position> position) {
-  if (!position) return {std::nullopt, "Géolocalisation non disponible"};
-  store::PlaceInfo place{.city = "Position inconnue",
+  if (!position) return {std::nullopt, texts::weather::kNoPosition};
+  store::PlaceInfo place{.city = texts::weather::kUnknownPlace,
                          .country = "",
                          .lat = roundToSixDecimals(position->lat),
                          .lon = roundToSixDecimals(position->lon)};
@@ -49,7 +50,7 @@ PlaceOutcome fetchLocation(const LookupContext& context, std::optional<Position>
     return {place, std::nullopt};
   } catch (const std::exception& failure) {
     const std::string message = failure.what();
-    return {std::nullopt, message.empty() ? "Erreur de localisation" : message};
+    return {std::nullopt, message.empty() ? texts::weather::kPlaceFailed : message};
   }
 }
 

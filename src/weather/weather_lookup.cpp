@@ -10,6 +10,7 @@
 #include "common/json_text.hpp"
 #include "common/parse_json.hpp"
 #include "common/rounding.hpp"
+#include "common/user_texts.hpp"
 
 namespace brivane::weather {
 namespace {
@@ -31,8 +32,9 @@ std::string withCapitalFirst(const std::string& text) {
   return out;
 }
 
-const nlohmann::json& member(const nlohmann::json& object, const char* name, const char* what) {
-  if (!object.is_object() || !object.contains(name)) throw LookupFailure(std::string("réponse météo sans ") + what);
+// `missing`: the failure when the object has no such member.
+const nlohmann::json& member(const nlohmann::json& object, const char* name, const char* missing) {
+  if (!object.is_object() || !object.contains(name)) throw LookupFailure(missing);
   return object[name];
 }
 
@@ -40,15 +42,16 @@ const nlohmann::json& member(const nlohmann::json& object, const char* name, con
 
 store::WeatherSnapshot readWeatherAnswer(const std::string& body, std::int64_t now) {
   const nlohmann::json json = parseJson<nlohmann::json>(body);
-  const nlohmann::json& temp = member(member(json, "main", "« main »"), "temp", "« main.temp »");
+  const nlohmann::json& mainObject = member(json, "main", texts::weather::kAnswerWithoutMain);
+  const nlohmann::json& temp = member(mainObject, "temp", texts::weather::kAnswerWithoutTemp);
   if (!temp.is_number() || !std::isfinite(temp.get<double>()) || std::fabs(temp.get<double>()) > 1e9) {
-    throw LookupFailure("réponse météo : « main.temp » n’est pas une température");
+    throw LookupFailure(texts::weather::kTempNotATemperature);
   }
-  const nlohmann::json& conditions = member(json, "weather", "« weather »");
-  if (!conditions.is_array() || conditions.empty()) throw LookupFailure("réponse météo : liste « weather » vide");
-  const nlohmann::json& description = member(conditions[0], "description", "description");
-  const nlohmann::json& icon = member(conditions[0], "icon", "icône");
-  if (!description.is_string() || !icon.is_string()) throw LookupFailure("réponse météo : condition illisible");
+  const nlohmann::json& conditions = member(json, "weather", texts::weather::kAnswerWithoutConditions);
+  if (!conditions.is_array() || conditions.empty()) throw LookupFailure(texts::weather::kNoConditions);
+  const nlohmann::json& description = member(conditions[0], "description", texts::weather::kAnswerWithoutDescription);
+  const nlohmann::json& icon = member(conditions[0], "icon", texts::weather::kAnswerWithoutIcon);
+  if (!description.is_string() || !icon.is_string()) throw LookupFailure(texts::weather::kConditionUnreadable);
   const nlohmann::json name = json.value("name", nlohmann::json(""));
   return store::WeatherSnapshot{
       .temp = static_cast<std::int64_t>(roundHalfUp(temp.get<double>())),
@@ -61,17 +64,19 @@ store::WeatherSnapshot readWeatherAnswer(const std::string& body, std::int64_t n
 
 WeatherOutcome fetchWeather(const LookupContext& context, double lat, double lon) {
   const WeatherSettings& settings = context.settings;
-  if (settings.apiKey.empty()) return {std::nullopt, "aucune clé pour le service météo"};
+  if (settings.apiKey.empty()) return {std::nullopt, texts::weather::kNoKey};
   if (auto refused = insecureServiceAddress(settings.apiBaseUrl)) return {std::nullopt, *refused};
   try {
     const HttpResponse response = askWeatherService(
         context, "/data/2.5/weather",
         "lat=" + writeJsNumber(lat) + "&lon=" + writeJsNumber(lon) + "&units=metric&lang=fr&appid=" + settings.apiKey);
-    if (response.status < 200 || response.status > 299) return {std::nullopt, "HTTP " + std::to_string(response.status)};
+    if (response.status < 200 || response.status > 299) {
+      return {std::nullopt, texts::weather::httpStatus(response.status)};
+    }
     return {readWeatherAnswer(response.body, context.clock()), std::nullopt};
   } catch (const std::exception& failure) {
     const std::string message = failure.what();
-    return {std::nullopt, message.empty() ? "Erreur météo" : message};
+    return {std::nullopt, message.empty() ? texts::weather::kWeatherFailed : message};
   }
 }
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/parse_json.hpp"
+#include "common/user_texts.hpp"
 #include "http/secret_address.hpp"
 #include "weather/weather_defaults.hpp"
 
@@ -86,13 +87,13 @@ std::optional<std::string> insecureServiceAddress(std::string_view baseUrl) {
   if (!refusal) return std::nullopt;
   switch (*refusal) {
     case AddressRefusal::unreadable:
-      return "adresse du service météo illisible";
+      return texts::weather::kAddressUnreadable;
     case AddressRefusal::userInfo:
-      return "adresse du service météo refusée : identifiants dans l’adresse";
+      return texts::weather::kAddressWithCredentials;
     case AddressRefusal::clearText:
       break;
   }
-  return "adresse du service météo refusée : HTTPS requis";
+  return texts::weather::kAddressInClear;
 }
 
 }  // namespace brivane::weather

@@ -8,6 +8,7 @@
 
 #include "api/routes.hpp"
 #include "common/json_text.hpp"
+#include "common/user_texts.hpp"
 #include "store/record_json.hpp"
 #include "store/sync_journal.hpp"
 #include "support/test_certificate.hpp"
@@ -137,7 +138,7 @@ TEST_F(SyncEngineTest, ARefusedPasswordFailsAtTheFirstFolderCreation) {
   device.write("a1", "Lundi", "Il pleut.");
   const SyncState state = device.sync();
   EXPECT_EQ(state.status, "error");
-  EXPECT_EQ(state.error, kPasswordRefusedText);
+  EXPECT_EQ(state.error, texts::sync::kPasswordRefused);
   EXPECT_EQ(state.details, "Initialisation de la structure…");
   EXPECT_EQ(state.progress, 0);
   EXPECT_FALSE(state.lastSync);
@@ -151,7 +152,7 @@ TEST_F(SyncEngineTest, AFullServerStopsTheRunAndKeepsWhatWasUploaded) {
   const SyncState state = device.sync();
   EXPECT_EQ(state.status, "error");
   ASSERT_TRUE(state.error);
-  EXPECT_EQ(state.error, kServerFullText);
+  EXPECT_EQ(state.error, texts::sync::kServerFull);
   EXPECT_EQ(state.details, "Upload des entrées (1/2)…");
   EXPECT_TRUE(admin().getBlob("/entries/a1.json"));
 }
@@ -333,7 +334,7 @@ TEST_F(SyncEngineTest, ThePageStartsAndFollowsARunThroughTheApi) {
 // named error, and the engine is free: the next run, against a good server, completes.
 TEST_F(SyncEngineTest, AHostileServerEndsTheRunWithANamedErrorAndTheNextRunCompletes) {
   const std::pair<std::string, std::string> cases[] = {
-      {"trickle", kTooSlowText},
+      {"trickle", texts::sync::kTooSlow},
       {"endless", "Le serveur a envoyé une réponse trop volumineuse (plus de 1 Mo)"},
       {"refusal", "Le serveur a refusé la demande (erreur 500 sur MKCOL /)"},
   };
@@ -372,7 +373,7 @@ TEST(SyncOwnCertificate, IsUsedOnceTrusted) {
 
   const SyncState refused = device.sync();
   EXPECT_EQ(refused.status, "error");
-  EXPECT_EQ(refused.error, untrustedCertificateText(own.fingerprint));
+  EXPECT_EQ(refused.error, texts::sync::untrustedCertificate(own.fingerprint));
   ASSERT_TRUE(refused.untrustedCertificate);
   EXPECT_EQ(refused.untrustedCertificate->fingerprint, own.fingerprint);
   EXPECT_EQ(toJson(refused)["certificate"]["fingerprint"], own.fingerprint);
@@ -397,7 +398,7 @@ TEST(SyncListingRefused, FailsTheRunAndUploadsNothing) {
   const SyncState state = device.sync();
   EXPECT_EQ(state.status, "error");
   ASSERT_TRUE(state.error);
-  EXPECT_EQ(state.error, kForbiddenText);
+  EXPECT_EQ(state.error, texts::sync::kForbidden);
   EXPECT_EQ(state.details, "Upload des entrées (0/1)…");
   const WebDavClient client({server.baseUrl(), kAlice.name, kAlice.password, std::nullopt});
   EXPECT_FALSE(client.getBlob("/entries/a1.json"));

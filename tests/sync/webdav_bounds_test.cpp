@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "common/user_texts.hpp"
 #include "support/script_server.hpp"
 #include "sync/answer_limits.hpp"
 #include "sync/sync_error_text.hpp"
@@ -39,8 +40,8 @@ TEST(WebDavBounds, ATricklingServerEndsTheRequestAsTooSlow) {
   const ScriptServer server("hostile_http_server.py", {"trickle"});
   const WebDavClient client = clientOf(server);
   const HttpTooSlow failure = failureOf<HttpTooSlow>([&] { client.getJSON("/_metadata.json"); });
-  EXPECT_EQ(syncErrorText(std::make_exception_ptr(failure)), kTooSlowText);
-  EXPECT_EQ(client.testConnection().error, kTooSlowText);
+  EXPECT_EQ(syncErrorText(std::make_exception_ptr(failure)), texts::sync::kTooSlow);
+  EXPECT_EQ(client.testConnection().error, texts::sync::kTooSlow);
 }
 
 TEST(WebDavBounds, AHugeAnswerIsCutOffAtTheBoundOfWhatItCarries) {

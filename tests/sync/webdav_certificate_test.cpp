@@ -3,6 +3,7 @@
 // own server only, as that exact certificate, and only under the name it gives.
 #include <gtest/gtest.h>
 
+#include "common/user_texts.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_certificate.hpp"
 #include "sync/sync_error_text.hpp"
@@ -41,7 +42,7 @@ TEST_F(WebDavCertificateTest, ARefusedCertificateIsNamedByItsFingerprint) {
 
   const ConnectionTestResult result = clientOf(*server).testConnection();
   EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.error, untrustedCertificateText(own.fingerprint));
+  EXPECT_EQ(result.error, texts::sync::untrustedCertificate(own.fingerprint));
   EXPECT_EQ(result.untrustedCertificate, (ServerCertificate{serverOf(*server), own.fingerprint}));
   try {
     clientOf(*server).mkdirRoot();
@@ -77,7 +78,7 @@ TEST_F(WebDavCertificateTest, ATrustedCertificateIsAcceptedFromItsOwnServerOnly)
     SCOPED_TRACE(c.label);
     const ConnectionTestResult result = clientOf(c.server, c.trusted).testConnection();
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, untrustedCertificateText(c.refusedFingerprint));
+    EXPECT_EQ(result.error, texts::sync::untrustedCertificate(c.refusedFingerprint));
     EXPECT_THROW(clientOf(c.server, c.trusted).mkdirRoot(), HttpCertificateRefused);
   }
 }
@@ -89,7 +90,7 @@ TEST_F(WebDavCertificateTest, ATrustedCertificateMustStillNameTheServer) {
   const ConnectionTestResult result = clientOf(*server, ServerCertificate{serverOf(*server), misnamed.fingerprint})
                                           .testConnection();
   EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.error, kCertificateNameText);
+  EXPECT_EQ(result.error, texts::sync::kCertificateName);
   EXPECT_EQ(result.untrustedCertificate, std::nullopt);  // trusting it again would change nothing
 }
 

@@ -1,6 +1,7 @@
 // testConnection against the real server, an unreachable port and refused addresses.
 #include <gtest/gtest.h>
 
+#include "common/user_texts.hpp"
 #include "support/capture_http_server.hpp"
 #include "support/refusing_port.hpp"
 #include "sync/sync_address.hpp"
@@ -15,9 +16,9 @@ constexpr const char* kUnreachable = "Impossible de joindre le serveur — véri
 
 TEST(ConnectionTestResultFor, MapsTheStatusInTheOrderOfTheOutcomes) {
   const std::pair<long, ConnectionTestResult> cases[] = {
-      {401, {false, kPasswordRefusedText}},
-      {403, {false, kForbiddenText}},
-      {507, {false, kServerFullText}},
+      {401, {false, texts::sync::kPasswordRefused}},
+      {403, {false, texts::sync::kForbidden}},
+      {507, {false, texts::sync::kServerFull}},
       {0, {false, "Erreur CORS — vérifiez la configuration Nextcloud"}},
       {200, {true, std::nullopt}},
       {207, {true, std::nullopt}},
@@ -46,8 +47,8 @@ TEST_F(WebDavConnectionTest, ReportsEachOutcome) {
       {"accented user", {baseUrl() + "/", kJose.name, kJose.password, {}}, {true, {}}},
       // The WebDAV root the runs use: a davPath that leads nowhere fails the test as it would fail a run.
       {"davPath followed", {baseUrl(), kJean.name, kJean.password, "/nowhere"}, {false, "Erreur serveur (404)"}},
-      {"wrong password", {baseUrl(), kJean.name, "mauvais", {}}, {false, kPasswordRefusedText}},
-      {"locked account", {baseUrl(), kLocked.name, kLocked.password, {}}, {false, kForbiddenText}},
+      {"wrong password", {baseUrl(), kJean.name, "mauvais", {}}, {false, texts::sync::kPasswordRefused}},
+      {"locked account", {baseUrl(), kLocked.name, kLocked.password, {}}, {false, texts::sync::kForbidden}},
       {"unknown user", {baseUrl(), "personne", "x", {}}, {false, "Erreur serveur (404)"}},
       {"refused connection", {refusing.address(), kJean.name, kJean.password, {}}, {false, kUnreachable}},
       {"unreadable address", {"http://[::1", kJean.name, kJean.password, {}}, {false, kUnreachable}},
