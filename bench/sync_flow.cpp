@@ -6,7 +6,8 @@
 //      against a plain loop of GETs: the ratio plain / engine (2 = twice as fast as the loop);
 //   2. on every server, a run with nothing to do on a 10,000-entry journal already in sync, right
 //      after its first upload and once more: requests and time.
-// Usage: sync_flow CACHE_DIR [N] (N: 2,000 entries by default).
+// Usage: sync_flow CACHE_DIR [N [SERVER]] (N: 2,000 entries by default; SERVER: only that server,
+// e.g. "apache", to look at one under a profiler).
 #include <chrono>
 #include <iostream>
 
@@ -123,19 +124,20 @@ void nothingToDo(WebDavServerKind kind, const fs::path& cache, const fs::path& w
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::cerr << "usage: sync_flow CACHE_DIR [ENTRIES]\n";
+  if (argc < 2 || argc > 4) {
+    std::cerr << "usage: sync_flow CACHE_DIR [ENTRIES [SERVER]]\n";
     return 2;
   }
   const fs::path cache = argv[1];
-  const int entries = argc == 3 ? std::stoi(argv[2]) : 2'000;
+  const int entries = argc >= 3 ? std::stoi(argv[2]) : 2'000;
+  const auto chosen = [&](WebDavServerKind kind) { return argc < 4 || std::string(argv[3]) == nameOf(kind); };
   testing::TempDir work;
   for (WebDavServerKind kind : {WebDavServerKind::apache, WebDavServerKind::sabredav}) {
-    againstPlainLoops(kind, cache, work.path(), entries);
+    if (chosen(kind)) againstPlainLoops(kind, cache, work.path(), entries);
   }
   for (WebDavServerKind kind : {WebDavServerKind::apache, WebDavServerKind::sabredav, WebDavServerKind::nginx,
                                 WebDavServerKind::lighttpd, WebDavServerKind::rclone}) {
-    nothingToDo(kind, cache, work.path());
+    if (chosen(kind)) nothingToDo(kind, cache, work.path());
   }
   return 0;
 }

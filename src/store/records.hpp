@@ -137,6 +137,12 @@ struct EntryFilter {
   std::optional<TimeMs> dateTo;
 };
 
+// An entry's id and dateModified: what the sync plans with, without reading the entry whole.
+struct EntryVersion {
+  std::string id;
+  TimeMs dateModified = 0;
+};
+
 // What the last exchange of an entry with the sync server saw.
 struct SyncRecord {
   std::string remoteTag;  // the file's ETag, or its getlastmodified text without one; empty: unknown

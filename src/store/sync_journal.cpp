@@ -88,6 +88,29 @@ void SyncJournal::forgetDeletions(const std::vector<std::string>& ids) {
   });
 }
 
+std::vector<EntryVersion> SyncJournal::entryVersions() {
+  return journal_.withConnection([&](SqliteConnection& db) {
+    Statement statement = db.prepare("SELECT id, dateModified FROM entries ORDER BY id");
+    std::vector<EntryVersion> versions;
+    while (statement.step()) versions.push_back({std::string(statement.text(0)), statement.integer(1)});
+    return versions;
+  });
+}
+
+std::map<std::string, Entry> SyncJournal::entriesAmong(const std::set<std::string>& ids) {
+  std::map<std::string, Entry> entries;
+  if (ids.empty()) return entries;
+  journal_.withConnection([&](SqliteConnection& db) {
+    // One pass over the table: only the entries asked for are parsed.
+    Statement statement = db.prepare("SELECT id, record FROM entries");
+    while (statement.step()) {
+      std::string id(statement.text(0));
+      if (ids.count(id)) entries.emplace(std::move(id), parseEntry(statement.text(1)));
+    }
+  });
+  return entries;
+}
+
 std::map<std::string, SyncRecord> SyncJournal::syncRecords() {
   return journal_.withConnection([&](SqliteConnection& db) {
     Statement statement = db.prepare("SELECT id, remoteTag, dateModified, changedHere FROM sync_entries");

@@ -6,6 +6,7 @@
 // the entries it writes.
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,10 @@ class SyncJournal {
   void recordDeletion(const std::string& id);
   // The ids reported to the server: no longer pending, and without bookkeeping.
   void forgetDeletions(const std::vector<std::string>& ids);
+  // Every entry's id and dateModified, in the order of exportAll.
+  std::vector<EntryVersion> entryVersions();
+  // The entries stored among `ids`, read whole (by id); ids with no entry are left out.
+  std::map<std::string, Entry> entriesAmong(const std::set<std::string>& ids);
   std::map<std::string, SyncRecord> syncRecords();
   // Several records (the later of two for one id counts) in one transaction: a run commits its
   // bookkeeping in batches rather than one fsync per file.

@@ -84,6 +84,32 @@ pugi::xml_node firstProperty(pugi::xml_node within, std::string_view name) {
   return found;
 }
 
+// The properties a listing reads of one response: the first element of each name, leaving out
+// failed propstats and nested responses, found in one walk.
+struct ResponseProperties {
+  pugi::xml_node href, lastModified, etag, contentLength, resourceType;
+};
+
+ResponseProperties propertiesOf(pugi::xml_node response) {
+  ResponseProperties found;
+  const std::pair<std::string_view, pugi::xml_node ResponseProperties::*> wanted[] = {
+      {"href", &ResponseProperties::href},
+      {"getlastmodified", &ResponseProperties::lastModified},
+      {"getetag", &ResponseProperties::etag},
+      {"getcontentlength", &ResponseProperties::contentLength},
+      {"resourcetype", &ResponseProperties::resourceType}};
+  walkDescendants(response, [&](pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return Visit::enter;
+    if (isFailedPropstat(node) || isElement(node, "response")) return Visit::skipChildren;
+    const std::string_view name = localName(node);
+    for (const auto& [wantedName, slot] : wanted) {
+      if (name == wantedName && !(found.*slot)) found.*slot = node;
+    }
+    return Visit::enter;
+  });
+  return found;
+}
+
 std::vector<pugi::xml_node> responsesOf(const pugi::xml_document& document) {
   std::vector<pugi::xml_node> responses;
   walkDescendants(document, [&](pugi::xml_node node) {
@@ -107,10 +133,7 @@ std::string decoded(std::string_view text, std::string_view what) {
   return *result;
 }
 
-std::string propertyText(pugi::xml_node response, std::string_view name) {
-  const pugi::xml_node element = firstProperty(response, name);
-  return element ? textOf(element) : std::string();
-}
+std::string textOrEmpty(pugi::xml_node element) { return element ? textOf(element) : std::string(); }
 
 double lastModifiedOf(const std::string& text) {
   if (text.empty()) return 0;
@@ -133,16 +156,12 @@ std::optional<std::int64_t> leadingInteger(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::optional<std::int64_t> sizeOf(pugi::xml_node response) {
-  const pugi::xml_node element = firstProperty(response, "getcontentlength");
-  if (!element) return 0;
-  return leadingInteger(textOf(element));
+std::optional<std::int64_t> sizeOf(pugi::xml_node contentLength) {
+  if (!contentLength) return 0;
+  return leadingInteger(textOf(contentLength));
 }
 
-bool isDirectoryOf(pugi::xml_node response) {
-  const pugi::xml_node type = firstProperty(response, "resourcetype");
-  return type && firstProperty(type, "collection");
-}
+bool isCollection(pugi::xml_node resourceType) { return resourceType && firstProperty(resourceType, "collection"); }
 
 }  // namespace
 
@@ -158,16 +177,16 @@ std::vector<RemoteItem> parseMultistatus(std::string_view text, std::string_view
 
   std::vector<RemoteItem> items;
   for (const pugi::xml_node response : responsesOf(document)) {
-    const pugi::xml_node hrefElement = firstProperty(response, "href");
+    const ResponseProperties properties = propertiesOf(response);
     RemoteItem item;
-    item.path = hrefElement ? textOf(hrefElement) : std::string();
+    item.path = textOrEmpty(properties.href);
     item.name = lastSegment(decoded(item.path, texts::sync::kListedAddress));
     if (item.name == folder) continue;  // the listed folder itself
-    item.isDirectory = isDirectoryOf(response);
-    item.lastModifiedText = propertyText(response, "getlastmodified");
+    item.isDirectory = isCollection(properties.resourceType);
+    item.lastModifiedText = textOrEmpty(properties.lastModified);
     item.lastModified = lastModifiedOf(item.lastModifiedText);
-    item.etag = propertyText(response, "getetag");
-    item.size = sizeOf(response);
+    item.etag = textOrEmpty(properties.etag);
+    item.size = sizeOf(properties.contentLength);
     items.push_back(std::move(item));
   }
   return items;

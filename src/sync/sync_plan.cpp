@@ -17,7 +17,7 @@ bool changedThere(const store::SyncRecord* record, const std::string& listedVers
   return record == nullptr || !sameVersion(record->remoteTag, listedVersion);
 }
 
-EntryStep stepForLocal(const PlanInput& input, const LocalEntry& entry, const ListedFile* file) {
+EntryStep stepForLocal(const PlanInput& input, const store::EntryVersion& entry, const ListedFile* file) {
   const store::SyncRecord* record = recordOf(input, entry.id);
   const bool mine = changedHere(entry, record);
   EntryStep step{.id = entry.id, .action = EntryAction::keep, .version = file ? file->version : std::string(), .revived = false};
@@ -64,7 +64,7 @@ EntryStep stepForListed(const PlanInput& input, const std::string& id, const Lis
 
 }  // namespace
 
-bool changedHere(const LocalEntry& entry, const store::SyncRecord* record) {
+bool changedHere(const store::EntryVersion& entry, const store::SyncRecord* record) {
   return record == nullptr || record->changedHere || record->dateModified != entry.dateModified;
 }
 
@@ -90,7 +90,7 @@ SyncPlan planSync(const PlanInput& input) {
 
   SyncPlan plan;
   std::set<std::string> planned;
-  for (const LocalEntry& entry : input.local) {
+  for (const store::EntryVersion& entry : input.local) {
     if (input.deletedHere.count(entry.id) || !planned.insert(entry.id).second) continue;
     plan.steps.push_back(stepForLocal(input, entry, fileOf(entry.id)));
   }

@@ -30,12 +30,6 @@
 
 namespace brivane::sync {
 
-// An entry stored here, as far as the plan needs it.
-struct LocalEntry {
-  std::string id;
-  store::TimeMs dateModified = 0;
-};
-
 // A file of the listing of /entries.
 struct ListedFile {
   std::string name;
@@ -43,7 +37,7 @@ struct ListedFile {
 };
 
 struct PlanInput {
-  std::vector<LocalEntry> local;                      // in the order the run shows them
+  std::vector<store::EntryVersion> local;            // in the order the run shows them
   std::map<std::string, store::SyncRecord> records;  // by entry id
   std::vector<ListedFile> listing;                   // in listing order; of two with one name, the later counts
   std::set<std::string> serverDeleted;               // the metadata's tombstones
@@ -80,7 +74,7 @@ struct SyncPlan {
 };
 
 // Whether the entry changed here since its last exchange (never exchanged counts as changed).
-bool changedHere(const LocalEntry& entry, const store::SyncRecord* record);
+bool changedHere(const store::EntryVersion& entry, const store::SyncRecord* record);
 
 // The id a listed file names: its name without its final ".json"; none for other files.
 std::optional<std::string> idOfFile(const std::string& name);

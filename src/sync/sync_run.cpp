@@ -109,17 +109,16 @@ class Run {
     readMetadata();
 
     hooks_.show(texts::sync::kReadingLocalEntries, 10);
-    local_ = journal_.exportAll();
-    records_ = syncJournal_.syncRecords();
+    readLocal();
     pending_ = syncJournal_.pendingDeletions();
 
     hooks_.show(texts::sync::kSyncingLibrary, 15);
     syncLibrary();
 
-    const auto total = local_.entries.size();
-    hooks_.show(texts::sync::uploadProgress(0, total), 20);
+    hooks_.show(texts::sync::uploadProgress(0, local_.size()), 20);
     listing_ = filesByName(client_.list("/entries"));
     planEntries();
+    readEntriesInPlay();
     uploadEntries();
 
     hooks_.show(texts::sync::kCheckingRemoteEntries, 62);
@@ -184,14 +183,18 @@ class Run {
                                     library.unreadableFiles.end());
     removedPhotos_ = std::move(library.removedPhotos);
     deletedPhotos_ = syncJournal_.libraryState().deletedPhotos;
-    if (!library.entriesChanged) return;
-    local_ = journal_.exportAll();
+    if (library.entriesChanged) readLocal();
+  }
+
+  // What the plan needs of the entries stored here: their ids and dates, not their texts.
+  void readLocal() {
+    local_ = syncJournal_.entryVersions();
     records_ = syncJournal_.syncRecords();
   }
 
   void planEntries() {
     PlanInput input;
-    for (const Entry& entry : local_.entries) input.local.push_back({entry.id, entry.dateModified});
+    input.local = local_;
     input.records = records_;
     for (const auto& [name, item] : listing_) input.listing.push_back({name, versionOf(item)});
     input.serverDeleted.insert(metadata_.deleted.begin(), metadata_.deleted.end());
@@ -205,6 +208,22 @@ class Run {
     for (EntryStep& step : planSync(input).steps) steps_.emplace(step.id, std::move(step));
   }
 
+  // The entries the plan sends or compares with a download, read whole; a run with nothing to do
+  // reads none.
+  void readEntriesInPlay() {
+    std::set<std::string> ids;
+    for (const auto& [id, step] : steps_) {
+      if (sends(step) || step.action == EntryAction::download) ids.insert(id);
+    }
+    entries_ = syncJournal_.entriesAmong(ids);
+  }
+
+  // The entry as read for the exchange; none when it was never stored, or deleted since the plan.
+  const Entry* heldHere(const std::string& id) const {
+    const auto entry = entries_.find(id);
+    return entry == entries_.end() ? nullptr : &entry->second;
+  }
+
   const EntryStep* stepOf(const std::string& id) const {
     const auto step = steps_.find(id);
     return step == steps_.end() ? nullptr : &step->second;
@@ -215,34 +234,38 @@ class Run {
            step.action == EntryAction::resolve;
   }
 
+  // The entry this run sends under `id`, when it sends one.
+  const Entry* sentEntry(const std::string& id) const {
+    const EntryStep* step = stepOf(id);
+    return step != nullptr && sends(*step) ? heldHere(id) : nullptr;
+  }
+
   void uploadEntries() {
     std::vector<std::pair<std::string, store::TimeMs>> sending;
     std::vector<std::string> withdrawing = readJson<std::vector<std::string>>(kWithdrawingValue);
     const std::size_t withdrawnBefore = withdrawing.size();
-    for (const Entry& entry : local_.entries) {
-      const EntryStep* step = stepOf(entry.id);
+    for (const store::EntryVersion& local : local_) {
+      const EntryStep* step = stepOf(local.id);
       if (step == nullptr) continue;
-      if (sends(*step)) sending.emplace_back(entry.id, entry.dateModified);
+      if (const Entry* entry = sentEntry(local.id)) sending.emplace_back(entry->id, entry->dateModified);
       if (step->revived) {
-        appendMissing(withdrawing, {entry.id});
-        withdrawn_.insert(entry.id);
+        appendMissing(withdrawing, {local.id});
+        withdrawn_.insert(local.id);
         ++outcome_.revivedEntries;
       }
     }
     if (withdrawing.size() != withdrawnBefore) syncJournal_.setSyncValue(kWithdrawingValue, Json(withdrawing).dump());
     ledger_.markSending(sending);
     std::vector<Transfers<Sent>::Job> jobs;
-    for (const Entry& entry : local_.entries) {
-      const EntryStep* step = stepOf(entry.id);
-      if (step != nullptr && sends(*step)) jobs.push_back(sendingJob(entry, *step));
+    for (const store::EntryVersion& local : local_) {
+      if (const Entry* entry = sentEntry(local.id)) jobs.push_back(sendingJob(*entry, *stepOf(local.id)));
     }
     Transfers<Sent> transfers(client_, std::move(jobs));
-    const auto total = local_.entries.size();
+    const auto total = local_.size();
     for (std::size_t k = 1; k <= total; ++k) {
-      const Entry& entry = local_.entries[k - 1];
-      const EntryStep* step = stepOf(entry.id);
-      if (step != nullptr && sends(*step)) {
-        onOneFile("entries/" + entry.id + ".json", [&] { takeSent(entry, *step, transfers.next()); });
+      const std::string& id = local_[k - 1].id;
+      if (const Entry* entry = sentEntry(id)) {
+        onOneFile("entries/" + id + ".json", [&] { takeSent(*entry, *stepOf(id), transfers.next()); });
       }
       const int progress = 20 + static_cast<int>(roundHalfUp(static_cast<double>(k) / static_cast<double>(total) * 40));
       hooks_.show(texts::sync::uploadProgress(k, total), progress);
@@ -457,8 +480,6 @@ class Run {
 
   // The files come side by side; each is read and stored here, in the plan's order.
   void downloadEntries() {
-    std::map<std::string, const Entry*> localById;
-    for (const Entry& entry : local_.entries) localById[entry.id] = &entry;
     std::vector<const EntryStep*> downloads;
     std::vector<Transfers<std::optional<HttpResponse>>::Job> jobs;
     for (const auto& [id, step] : steps_) {
@@ -469,10 +490,7 @@ class Run {
     Transfers<std::optional<HttpResponse>> transfers(client_, std::move(jobs));
     for (const EntryStep* step : downloads) {
       const std::string fileName = step->id + ".json";
-      const auto local = localById.find(step->id);
-      onOneFile("entries/" + fileName, [&] {
-        download(fileName, transfers.next(), local == localById.end() ? nullptr : local->second, *step);
-      });
+      onOneFile("entries/" + fileName, [&] { download(fileName, transfers.next(), heldHere(step->id), *step); });
     }
     ledger_.commit();
   }
@@ -562,7 +580,7 @@ class Run {
     std::map<std::string, std::vector<store::Photo>> byEntry;
     for (store::Photo& photo : journal_.getPhotoRecords()) byEntry[photo.entryId].push_back(std::move(photo));
     std::vector<store::Photo> sending;
-    for (const Entry& entry : local_.entries) {
+    for (const store::EntryVersion& entry : local_) {
       const EntryStep* step = stepOf(entry.id);
       const auto photos = byEntry.find(entry.id);
       if ((step != nullptr && step->action == EntryAction::deleteHere) || photos == byEntry.end()) continue;
@@ -659,7 +677,8 @@ class Run {
   SyncMetadata metadataRead_;  // as read at the start
   std::string metadataTag_;
   bool metadataOnServer_ = false;
-  store::ExportData local_;
+  std::vector<store::EntryVersion> local_;  // the entries stored here, as the plan sees them
+  std::map<std::string, Entry> entries_;    // those the plan exchanges, read whole
   std::map<std::string, SyncRecord> records_;
   std::vector<std::string> pending_;
   std::map<std::string, RemoteItem> listing_;

@@ -20,7 +20,6 @@ constexpr const char* kListingBody =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<propfind xmlns=\"DAV:\">\n"
     "  <prop>\n"
-    "    <displayname/>\n"
     "    <getlastmodified/>\n"
     "    <getcontentlength/>\n"
     "    <getetag/>\n"

@@ -60,7 +60,7 @@ TEST(WebDavWire, EachOperationSendsItsMethodTargetHeadersAndBody) {
        "DELETE " + root + "/entries/e.json HTTP/1.1", {}, ""},
       {"list", [](auto& c) { c.list("/entries"); }, emptyListing, "PROPFIND " + root + "/entries/ HTTP/1.1",
        {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}},
-       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<propfind xmlns=\"DAV:\">\n  <prop>\n    <displayname/>\n"
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<propfind xmlns=\"DAV:\">\n  <prop>\n"
        "    <getlastmodified/>\n    <getcontentlength/>\n    <getetag/>\n    <resourcetype/>\n  </prop>\n</propfind>"},
       {"testConnection", [](auto& c) { EXPECT_TRUE(c.testConnection().ok); }, emptyListing,
        "PROPFIND " + std::string(kUserRoot) + " HTTP/1.1", {{"Depth", "0"}, {"Content-Type", "application/xml"}},
