@@ -116,6 +116,29 @@ describe('entries in the workspace', () => {
       .toEqual([{ title: 'Bonjour le journal', content: 'Premier jour.' }]);
   });
 
+  test('Ctrl+N from the text of another entry makes a new entry as the button does, its title taking the keyboard', async () => {
+    await seedEntry(bed.server, { title: 'Quatre mars', dateCreated: parisNoon(4) });
+    const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { now });
+    await expectShownTitle(page, 'Quatre mars');
+    await page.getByPlaceholder('Écrivez votre journal...').click();
+    // Whether the browser's own action was kept from running: a listener after the page's own sees it.
+    await page.evaluate(() => {
+      window.addEventListener('keydown', (event) => {
+        if (event.key === 'n') document.body.dataset.newEntryKeyPrevented = String(event.defaultPrevented);
+      });
+    });
+    await page.keyboard.press('Control+n');
+    const title = page.getByPlaceholder("Titre de l'entrée");
+    await expect.poll(() => title.evaluate((field) => field === document.activeElement)).toBe(true);
+    expect(await page.evaluate(() => document.body.dataset.newEntryKeyPrevented)).toBe('true');
+    await page.keyboard.type('Au clavier');
+    await expect
+      .poll(async () => (await storedEntries(bed.server)).map(({ title, dateCreated }) => ({ title, dateCreated })), { timeout: 10_000 })
+      .toEqual(expect.arrayContaining([{ title: 'Au clavier', dateCreated: now.getTime() }, { title: 'Quatre mars', dateCreated: parisNoon(4) }]));
+    expect(page.context().pages()).toEqual([page]);
+    expect(consoleErrors).toEqual([]);
+  });
+
   test('previous leads to newer entries and is disabled on the newest; next is disabled on the oldest', async () => {
     for (const [day, title] of [[3, 'Trois'], [7, 'Sept'], [5, 'Cinq']] as const) {
       await seedEntry(bed.server, { title, dateCreated: parisNoon(day) });

@@ -25,6 +25,7 @@ import { useShownEntry } from './list/shown_entry';
 import { useSearchIndex } from './search/search_index';
 import { withSharedEntryReads } from './list/shared_entry_reads';
 import { Sidebar } from './sidebar/sidebar';
+import { useNewEntryShortcut } from './new_entry_shortcut';
 import {
   currentEntryOf,
   neighboursOf,
@@ -182,13 +183,16 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
 
   const closeDialog = () => setOpenDialog(undefined);
 
+  const startNewEntry = () => void newEntry().catch(ignoreFailure);
+  useNewEntryShortcut(startNewEntry, openDialog === undefined);
+
   const sidebar = (
     <Sidebar
       folders={folders}
       selectedFolderId={selectedFolderId}
       selectedDate={selectedDate}
       entries={completeList.entries}
-      onNewEntry={() => void newEntry().catch(ignoreFailure)}
+      onNewEntry={startNewEntry}
       newEntryUnderWay={entriesUnderWay > 0}
       onSelectFolder={selectFolder}
       onSelectDate={selectDate}
