@@ -138,6 +138,12 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
     await folderList.updateEntry(entry.id, changes);
   };
 
+  // The core does not keep an entry left as it was made: the lists lose it when it goes.
+  const leaveEntry = async (entryId: string) => {
+    if (!(await storage.leaveEntry(entryId))) return;
+    await Promise.all([folderList.reload(), completeList.reload()]);
+  };
+
   const deleteCurrentEntry = async () => {
     if (!currentEntry) return;
     if (!window.confirm(t('entry.confirmDelete'))) return;
@@ -228,6 +234,7 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
       folders={folders}
       tags={tags}
       onSave={saveFor(currentEntry)}
+      onLeave={(entryId) => leaveEntry(entryId).catch(ignoreFailure)}
       onTagCreated={addCreatedTag}
       onDelete={() => void deleteCurrentEntry().catch(ignoreFailure)}
       onPrevious={previous && (() => setSelectedEntryId(previous.id))}
