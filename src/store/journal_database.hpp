@@ -109,7 +109,7 @@ class JournalDatabase {
   void seedSettings();
 
   // Every entry but the untouched ones, every folder and tag, each list by ascending id, read as
-  // one snapshot. The export and the sync send what this holds.
+  // one snapshot: what the export sends.
   ExportData exportAll();
 
   // Merges an import into the journal as one transaction, so that it is all there or not at all.

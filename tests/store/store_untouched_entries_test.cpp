@@ -82,8 +82,11 @@ TEST_F(StoreUntouchedEntries, UntouchedEntriesLeftByACrashGoWhenTheJournalOpensA
   db().saveEntry(entry("written"));
   db().saveEntry(madeNow("on-screen"));
 
-  // The entry on screen now is not exported, nor sent by the sync, which reads the same records.
+  // The entry on screen now is neither exported nor seen by the sync.
   EXPECT_EQ(ids(db().exportAll().entries), (std::vector<std::string>{"mood-only", "written"}));
+  std::vector<std::string> synced;
+  for (const EntryVersion& version : SyncJournal(db()).entryVersions()) synced.push_back(version.id);
+  EXPECT_EQ(synced, (std::vector<std::string>{"mood-only", "written"}));
   reopen();
   EXPECT_EQ(ids(db().getEntries()), (std::vector<std::string>{"written", "mood-only"}));
   EXPECT_TRUE(SyncJournal(db()).pendingDeletions().empty());
