@@ -177,6 +177,9 @@ void registerStoreRoutes(Router& router, Services& services) {
     journal.deleteEntry(params.at("id"));
     return Response::noContent();
   });
+  router.add("POST", "/api/store/entries/:id/leave", [&journal](const Request&, const PathParams& params) {
+    return Response::json({{"removed", journal.leaveEntry(params.at("id"))}});
+  });
   router.add("GET", "/api/store/entries/:id/photos", [&journal](const Request&, const PathParams& params) {
     return jsonList(journal.getPhotosByEntry(params.at("id"), false));
   });

@@ -184,6 +184,30 @@ bool removeEntry(SqliteConnection& db, const std::string& id) {
   return removed;
 }
 
+// A text holding a NUL character is cut there by json_extract: such a record is never untouched.
+const char* const kUntouchedEntry =
+    "(folderId IS NULL AND mood IS NULL AND instr(record, '\\u0000') = 0 "
+    "AND json_extract(record, '$.title') = '' AND json_extract(record, '$.content') = '' "
+    "AND COALESCE(json_array_length(record, '$.tags'), 0) = 0 "
+    "AND COALESCE(json_array_length(record, '$.photoIds'), 0) = 0)";
+
+bool removeIfUntouched(SqliteConnection& db, const std::string& id) {
+  Statement untouched = db.prepare(std::string("SELECT 1 FROM entries WHERE id = ?1 AND ") + kUntouchedEntry);
+  untouched.bind(1, id);
+  if (!untouched.step()) return false;
+  db.prepare("INSERT OR IGNORE INTO deleted_entries (id, remoteTag) SELECT id, remoteTag FROM sync_entries WHERE id = ?1")
+      .bind(1, id)
+      .run();
+  return removeEntry(db, id);
+}
+
+std::vector<std::string> untouchedEntryIds(SqliteConnection& db) {
+  Statement rows = db.prepare(std::string("SELECT id FROM entries WHERE ") + kUntouchedEntry);
+  std::vector<std::string> ids;
+  while (rows.step()) ids.emplace_back(rows.text(0));
+  return ids;
+}
+
 // An entry changed without a new dateModified: the next sync run sends it again.
 void markChangedHere(SqliteConnection& db, const std::string& entryId) {
   db.prepare("UPDATE sync_entries SET changedHere = 1 WHERE id = ?1").bind(1, entryId).run();

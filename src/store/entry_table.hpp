@@ -44,6 +44,15 @@ std::string summariesHeadJson(SqliteConnection& db, const WorkspaceOpening& open
 // What an update names, applied to the entry read; see JournalDatabase::updateEntry.
 void applyEntryChanges(SqliteConnection& db, Entry& entry, const EntryChanges& changes);
 bool removeEntry(SqliteConnection& db, const std::string& id);
+// An entry left as it was made: no title, text, photo, tag, folder or mood. Such an entry is not
+// kept: it is removed when the page leaves it (or at the next opening after a crash) and never
+// exported or sent to the server. An SQL condition on a row of entries.
+extern const char* const kUntouchedEntry;
+// Removes the entry when it is untouched, recording its deletion for the sync only when it was
+// exchanged with the server (otherwise the server never knew it). Whether it was removed.
+bool removeIfUntouched(SqliteConnection& db, const std::string& id);
+// The ids of every untouched entry.
+std::vector<std::string> untouchedEntryIds(SqliteConnection& db);
 void markChangedHere(SqliteConnection& db, const std::string& entryId);
 void changeEntries(SqliteConnection& db, const std::string& sql, const std::string& key,
                    const std::function<bool(Entry&)>& apply, JournalChange& change);

@@ -11,6 +11,18 @@
 
 namespace brivane::store {
 
+namespace {
+
+// Entries a crash (or a page gone before it could leave them) left untouched go at the opening,
+// before anything has read the journal: no one has to be told.
+void removeUntouchedEntries(SqliteConnection& db) {
+  Transaction transaction(db);
+  for (const std::string& id : untouchedEntryIds(db)) removeIfUntouched(db, id);
+  transaction.commit();
+}
+
+}  // namespace
+
 JournalDatabase::JournalDatabase(std::filesystem::path file, std::string seedLanguage)
     : file_(std::move(file)), seedLanguage_(std::move(seedLanguage)) {}
 
@@ -21,6 +33,7 @@ SqliteConnection& JournalDatabase::connection() {
     std::filesystem::create_directories(file_.parent_path());
     auto opened = std::make_unique<SqliteConnection>(file_);
     prepareJournalConnection(*opened);
+    removeUntouchedEntries(*opened);
     connection_ = std::move(opened);
   }
   return *connection_;
@@ -132,6 +145,15 @@ void JournalDatabase::deleteEntry(const std::string& id) {
     removeEntry(db, id);
     return JournalChange{.savedEntries = {}, .deletedEntryIds = {id}};
   });
+}
+
+bool JournalDatabase::leaveEntry(const std::string& id) {
+  bool removed = false;
+  writeStep([&](SqliteConnection& db) {
+    removed = removeIfUntouched(db, id);
+    return removed ? JournalChange{.savedEntries = {}, .deletedEntryIds = {id}} : JournalChange{};
+  });
+  return removed;
 }
 
 std::vector<Folder> JournalDatabase::getFolders() {
@@ -277,7 +299,7 @@ ExportData JournalDatabase::exportAll() {
   return withConnection([&](SqliteConnection& db) {
     Transaction snapshot(db, Transaction::Kind::Read);
     ExportData data;
-    Statement entries = db.prepare("SELECT record FROM entries ORDER BY id");
+    Statement entries = db.prepare(std::string("SELECT record FROM entries WHERE NOT ") + kUntouchedEntry + " ORDER BY id");
     while (entries.step()) data.entries.push_back(parseEntry(entries.text(0)));
     data.folders = selectFolders(db, kById);
     data.tags = selectTags(db, kById);

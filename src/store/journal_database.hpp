@@ -6,7 +6,8 @@
 // deleteFolder, deleteTag and deletePhoto included). Safe to call from any thread: one
 // connection, used under a mutex (and a connection of its own for the long snapshot read of
 // forEachEntryText).
-// Opened by the first operation and closed when the object goes.
+// Opened by the first operation, which first removes the untouched entries a crash left behind,
+// and closed when the object goes.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -67,6 +68,9 @@ class JournalDatabase {
   // The entry and every photo whose entryId is the entry. A deleted entry's id is recorded, in the
   // same transaction, for the next sync run to report to the server (sync configured or not).
   void deleteEntry(const std::string& id);
+  // The page leaves the entry: an untouched entry (see entry_table.hpp) is removed with nothing
+  // recorded for a server that never saw it. Whether it was removed.
+  bool leaveEntry(const std::string& id);
 
   std::vector<Folder> getFolders();
   // A change to a stored folder raises its version for the sync (see library_state.hpp).
@@ -104,7 +108,8 @@ class JournalDatabase {
   // Adds row 1 when the settings table is empty, in the seed language; never replaces a row.
   void seedSettings();
 
-  // Every entry, folder and tag, each list by ascending id, read as one snapshot.
+  // Every entry but the untouched ones, every folder and tag, each list by ascending id, read as
+  // one snapshot: what the export sends.
   ExportData exportAll();
 
   // Merges an import into the journal as one transaction, so that it is all there or not at all.

@@ -90,7 +90,9 @@ void SyncJournal::forgetDeletions(const std::vector<std::string>& ids) {
 
 std::vector<EntryVersion> SyncJournal::entryVersions() {
   return journal_.withConnection([&](SqliteConnection& db) {
-    Statement statement = db.prepare("SELECT id, dateModified FROM entries ORDER BY id");
+    // An untouched entry is never sent: the run does not see it.
+    Statement statement =
+        db.prepare(std::string("SELECT id, dateModified FROM entries WHERE NOT ") + kUntouchedEntry + " ORDER BY id");
     std::vector<EntryVersion> versions;
     while (statement.step()) versions.push_back({std::string(statement.text(0)), statement.integer(1)});
     return versions;

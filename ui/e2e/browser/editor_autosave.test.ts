@@ -1,4 +1,5 @@
 import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
 import { seedEntry, seedFolder, seedTag, storedEntry } from '../support/journal';
 import {
   answerNextConfirm,
@@ -139,6 +140,19 @@ describe('the editor autosave', () => {
     expect(requests).toEqual([`PATCH /api/store/entries/${entry.id}`]);
     expect((await storedEntry(bed.server, entry.id)).folderId).toBeUndefined();
     expect(consoleErrors).toEqual([]);
+  });
+
+  // The clock stands still: the autosave's timer never runs, only the page's going can send the words.
+  test.each([
+    ['reloaded', (page: Page) => page.reload()],
+    ['closed', (page: Page) => page.close({ runBeforeUnload: true })],
+  ])('the words typed just before the page is %s are stored', async (_, leave) => {
+    const entry = await seedEntry(bed.server, { title: 'Lundi', dateCreated: now.getTime() - 3_600_000 });
+    const { page } = await openWorkspaceOnPausedClock(bed.browser, bed.server, now);
+    await page.getByPlaceholder('Écrivez votre journal...').click();
+    await page.keyboard.type('les derniers mots');
+    await leave(page);
+    await expect.poll(async () => (await storedEntry(bed.server, entry.id)).content).toBe('les derniers mots');
   });
 
   test('a refused save is shown in French, the text kept and tried again until it is stored', async () => {

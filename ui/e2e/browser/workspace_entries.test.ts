@@ -4,6 +4,7 @@ import { seedEntry, storedEntries } from '../support/journal';
 import {
   answerNextConfirm,
   calendarDay,
+  editorPane,
   expectShownTitle,
   nextButton,
   openWorkspace,
@@ -58,12 +59,14 @@ describe('entries in the workspace', () => {
     expect(created.location).toBeUndefined();
     expect(created.folderId).toBeUndefined();
 
-    // The new entry is shown, between the 6th (newer) and the 4th (older).
+    // The new entry is shown, between the 6th (newer) and the 4th (older); written in, it is kept.
     await expectShownTitle(page, '');
+    await page.keyboard.type('Cinq mars');
+    await expect.poll(async () => (await storedEntries(bed.server)).some((entry) => entry.title === 'Cinq mars'), { timeout: 10_000 }).toBe(true);
     await previousButton(page).click();
     await expectShownTitle(page, 'Six mars');
     await nextButton(page).click();
-    await expectShownTitle(page, '');
+    await expectShownTitle(page, 'Cinq mars');
     await nextButton(page).click();
     await expectShownTitle(page, 'Quatre mars');
     expect(consoleErrors).toEqual([]);
@@ -97,10 +100,46 @@ describe('entries in the workspace', () => {
     const { page } = await openWorkspace(bed.browser, bed.server, { now });
     const newEntry = page.getByRole('button', { name: 'Nouvelle entrée' });
     await newEntry.click();
+    await expectShownTitle(page, '');
+    await page.keyboard.type('Un');
     await newEntry.click();
-    await expect.poll(async () => (await storedEntries(bed.server)).length).toBe(2);
-    const dates = (await storedEntries(bed.server)).map((entry) => entry.dateCreated);
-    expect(dates).toEqual([now.getTime(), now.getTime()]);
+    await expectShownTitle(page, '');
+    await page.keyboard.type('Deux');
+    await expect
+      .poll(async () => (await storedEntries(bed.server)).map(({ title, dateCreated }) => ({ title, dateCreated })), { timeout: 10_000 })
+      .toEqual(expect.arrayContaining([{ title: 'Un', dateCreated: now.getTime() }, { title: 'Deux', dateCreated: now.getTime() }]));
+  });
+
+  test('a new entry left untouched is not kept: it leaves the list, the calendar and the store; one with only a mood stays', async () => {
+    await seedEntry(bed.server, { title: 'Quatre mars', dateCreated: parisNoon(4) });
+    const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { now });
+    const today = calendarDay(page, now);
+    const newEntry = page.getByRole('button', { name: 'Nouvelle entrée' });
+    const storedTitles = async () => (await storedEntries(bed.server)).map((entry) => `${entry.title}|${entry.mood ?? ''}`).sort();
+
+    // Left for another entry.
+    await newEntry.click();
+    await expect.poll(() => today.getAttribute('data-has-entries')).toBe('true');
+    await expect.poll(() => previousButton(page).isEnabled()).toBe(false);
+    await nextButton(page).click();
+    await expectShownTitle(page, 'Quatre mars');
+    await expect.poll(storedTitles).toEqual(['Quatre mars|']);
+    await expect.poll(() => today.getAttribute('data-has-entries')).toBe('false');
+    expect(await previousButton(page).isDisabled()).toBe(true);
+
+    // A mood alone keeps an entry; the untouched one made after it goes when the page is reloaded.
+    await newEntry.click();
+    await expectShownTitle(page, '');
+    await editorPane(page).getByRole('button', { name: 'Mood' }).click();
+    await page.getByRole('menuitem', { name: /Calme/ }).click();
+    await expect.poll(storedTitles, { timeout: 10_000 }).toEqual(['Quatre mars|', '|calm']);
+    await page.keyboard.press('Control+n');
+    await expect.poll(async () => (await storedEntries(bed.server)).length).toBe(3);
+    // The new entry is on screen: it has no mood yet.
+    await editorPane(page).getByRole('button', { name: 'Mood' }).waitFor();
+    await page.reload();
+    await expect.poll(storedTitles).toEqual(['Quatre mars|', '|calm']);
+    expect(consoleErrors).toEqual([]);
   });
 
   test('a new entry is written at once: the title has the keyboard, Enter goes on to the text', async () => {
@@ -114,6 +153,29 @@ describe('entries in the workspace', () => {
     await expect
       .poll(async () => (await storedEntries(bed.server)).map(({ title, content }) => ({ title, content })), { timeout: 10_000 })
       .toEqual([{ title: 'Bonjour le journal', content: 'Premier jour.' }]);
+  });
+
+  test('Ctrl+N from the text of another entry makes a new entry as the button does, its title taking the keyboard', async () => {
+    await seedEntry(bed.server, { title: 'Quatre mars', dateCreated: parisNoon(4) });
+    const { page, consoleErrors } = await openWorkspace(bed.browser, bed.server, { now });
+    await expectShownTitle(page, 'Quatre mars');
+    await page.getByPlaceholder('Écrivez votre journal...').click();
+    // Whether the browser's own action was kept from running: a listener after the page's own sees it.
+    await page.evaluate(() => {
+      window.addEventListener('keydown', (event) => {
+        if (event.key === 'n') document.body.dataset.newEntryKeyPrevented = String(event.defaultPrevented);
+      });
+    });
+    await page.keyboard.press('Control+n');
+    const title = page.getByPlaceholder("Titre de l'entrée");
+    await expect.poll(() => title.evaluate((field) => field === document.activeElement)).toBe(true);
+    expect(await page.evaluate(() => document.body.dataset.newEntryKeyPrevented)).toBe('true');
+    await page.keyboard.type('Au clavier');
+    await expect
+      .poll(async () => (await storedEntries(bed.server)).map(({ title, dateCreated }) => ({ title, dateCreated })), { timeout: 10_000 })
+      .toEqual(expect.arrayContaining([{ title: 'Au clavier', dateCreated: now.getTime() }, { title: 'Quatre mars', dateCreated: parisNoon(4) }]));
+    expect(page.context().pages()).toEqual([page]);
+    expect(consoleErrors).toEqual([]);
   });
 
   test('previous leads to newer entries and is disabled on the newest; next is disabled on the oldest', async () => {

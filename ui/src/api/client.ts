@@ -16,10 +16,32 @@ export class ApiError extends Error {
   }
 }
 
+// Requests started while the page goes (a reload, a closed tab, a hidden page) are sent with
+// keepalive so that they still reach the core once the page is gone. The browser refuses keepalive
+// bodies beyond 64 KiB in all: a larger one goes as an ordinary request, the best left to do.
+const keepaliveBodyLimit = 60_000;
+let pageGoing = false;
+
+/** Runs `send`, whose requests must outlive the page (they are started before it returns). */
+export function sendAsPageGoes(send: () => void): void {
+  pageGoing = true;
+  try {
+    send();
+  } finally {
+    pageGoing = false;
+  }
+}
+
+function byteLength(body: ApiBody): number {
+  if (body === undefined) return 0;
+  return typeof body === 'string' ? new TextEncoder().encode(body).byteLength : body.byteLength;
+}
+
 async function send(method: string, path: string, body: ApiBody, contentType?: string): Promise<Response> {
   const headers: Record<string, string> = {};
   if (contentType) headers['Content-Type'] = contentType;
-  const response = await fetch(path, { method, body, headers });
+  const keepalive = pageGoing && byteLength(body) <= keepaliveBodyLimit;
+  const response = await fetch(path, { method, body, headers, keepalive });
   if (!response.ok) {
     let message = `${method} ${path} → ${response.status}`;
     try {

@@ -1,4 +1,5 @@
 import type { ComponentChildren } from 'preact';
+import { useAnchoredPanel, type PanelSide } from './anchored_panel';
 
 export interface ToolbarMenuProps {
   /** What the button shows. */
@@ -7,8 +8,8 @@ export interface ToolbarMenuProps {
   filled: boolean;
   open: boolean;
   onToggle: () => void;
-  /** Where the panel opens: below the button (folders) or above it (moods). */
-  placement: 'below' | 'above';
+  /** Where the panel opens when it fits there: below the button (folders) or above it (moods). */
+  placement: PanelSide;
   panelClass?: string;
   /** The menu's items, shown while open. */
   children: ComponentChildren;
@@ -16,9 +17,11 @@ export interface ToolbarMenuProps {
 
 /** A small toolbar button of the editor with the menu it opens and closes. */
 export function ToolbarMenu({ label, filled, open, onToggle, placement, panelClass, children }: ToolbarMenuProps) {
+  const { anchor, panel } = useAnchoredPanel<HTMLButtonElement, HTMLDivElement>(open, placement);
   return (
     <div class="editor-menu">
       <button
+        ref={anchor}
         type="button"
         class={`editor-tool${filled ? ' editor-tool--filled' : ''}`}
         aria-haspopup="menu"
@@ -28,7 +31,7 @@ export function ToolbarMenu({ label, filled, open, onToggle, placement, panelCla
         {label}
       </button>
       {open && (
-        <div class={`editor-menu__panel editor-menu__panel--${placement}${panelClass ? ` ${panelClass}` : ''}`} role="menu">
+        <div ref={panel} class={`editor-menu__panel${panelClass ? ` ${panelClass}` : ''}`} role="menu">
           {children}
         </div>
       )}

@@ -62,6 +62,9 @@ export function createApiAdapter(): StorageAdapter {
     deleteEntry(id) {
       return apiJson<void>('DELETE', at('entries', id));
     },
+    async leaveEntry(id) {
+      return (await apiJson<{ removed: boolean }>('POST', at('entries', id, 'leave'))).removed;
+    },
     getFolders() {
       return apiJson<Folder[]>('GET', at('folders'));
     },

@@ -76,6 +76,11 @@ export function createMemoryAdapter(options: MemoryAdapterOptions = {}): Storage
     return photo ? `data:image/webp;base64,${toBase64(photo[picture])}` : '';
   };
 
+  const removeEntry = (id: string) => {
+    for (const photo of [...photos.values()]) if (photo.entryId === id) photos.delete(photo.id);
+    entries.delete(id);
+  };
+
   const adapter: StorageAdapter = {
     async getEntry(id) {
       const entry = entries.get(id);
@@ -119,8 +124,20 @@ export function createMemoryAdapter(options: MemoryAdapterOptions = {}): Storage
       return copy(updated);
     },
     async deleteEntry(id) {
-      for (const photo of [...photos.values()]) if (photo.entryId === id) photos.delete(photo.id);
-      entries.delete(id);
+      removeEntry(id);
+    },
+    async leaveEntry(id) {
+      const entry = entries.get(id);
+      const untouched =
+        entry !== undefined &&
+        entry.title === '' &&
+        entry.content === '' &&
+        entry.tags.length === 0 &&
+        (entry.photoIds ?? []).length === 0 &&
+        entry.folderId === undefined &&
+        entry.mood === undefined;
+      if (untouched) removeEntry(id);
+      return untouched;
     },
     async getFolders() {
       return copy([...folders.values()].sort(byNameThenId));

@@ -127,6 +127,21 @@ export function describeStorageAdapter(name: string, makeAdapter: () => Promise<
       expect(ids(await store.getEntries())).toEqual(['e1']);
     });
 
+    test('leaveEntry deletes an entry left as it was made, with its photos, and keeps any other', async () => {
+      const made = { title: '', content: '' };
+      await store.saveEntry(entry('blank', 1, { ...made, weather: { temp: 13, description: 'Ciel dégagé', icon: '01d', city: 'Paris', fetchedAt: 1 } }));
+      await store.saveEntry(entry('mood', 2, { ...made, mood: 'calm' }));
+      await store.saveEntry(entry('titled', 3, { ...made, title: 'Lundi' }));
+      await store.savePhoto(photo('p', 'blank'));
+
+      expect(await store.leaveEntry('blank')).toBe(true);
+      expect(await store.leaveEntry('mood')).toBe(false);
+      expect(await store.leaveEntry('titled')).toBe(false);
+      expect(await store.leaveEntry('nobody')).toBe(false);
+      expect(ids(await store.getEntries())).toEqual(['titled', 'mood']);
+      expect(await store.getPhoto('p')).toBeUndefined();
+    });
+
     test('photos are stored whole; their records carry no picture', async () => {
       await store.savePhoto(photo('p2', 'e'));
       await store.savePhoto(photo('p1', 'e'));

@@ -151,6 +151,11 @@ export interface StorageAdapter {
    */
   updateEntry(id: string, changes: EntryChanges): Promise<Entry | undefined>;
   deleteEntry(id: string): Promise<void>;
+  /**
+   * The page leaves the entry: one left as it was made (no title, text, photo, tag, folder or
+   * mood) is deleted with its photos. Whether it was.
+   */
+  leaveEntry(id: string): Promise<boolean>;
   getFolders(): Promise<Folder[]>;
   saveFolder(folder: Folder): Promise<void>;
   deleteFolder(id: string): Promise<void>;

@@ -25,6 +25,7 @@ import { useShownEntry } from './list/shown_entry';
 import { useSearchIndex } from './search/search_index';
 import { withSharedEntryReads } from './list/shared_entry_reads';
 import { Sidebar } from './sidebar/sidebar';
+import { useNewEntryShortcut } from './new_entry_shortcut';
 import {
   currentEntryOf,
   neighboursOf,
@@ -137,6 +138,12 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
     await folderList.updateEntry(entry.id, changes);
   };
 
+  // The core does not keep an entry left as it was made: the lists lose it when it goes.
+  const leaveEntry = async (entryId: string) => {
+    if (!(await storage.leaveEntry(entryId))) return;
+    await Promise.all([folderList.reload(), completeList.reload()]);
+  };
+
   const deleteCurrentEntry = async () => {
     if (!currentEntry) return;
     if (!window.confirm(t('entry.confirmDelete'))) return;
@@ -182,13 +189,16 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
 
   const closeDialog = () => setOpenDialog(undefined);
 
+  const startNewEntry = () => void newEntry().catch(ignoreFailure);
+  useNewEntryShortcut(startNewEntry, openDialog === undefined);
+
   const sidebar = (
     <Sidebar
       folders={folders}
       selectedFolderId={selectedFolderId}
       selectedDate={selectedDate}
       entries={completeList.entries}
-      onNewEntry={() => void newEntry().catch(ignoreFailure)}
+      onNewEntry={startNewEntry}
       newEntryUnderWay={entriesUnderWay > 0}
       onSelectFolder={selectFolder}
       onSelectDate={selectDate}
@@ -224,6 +234,7 @@ export function WorkspaceView({ start }: { start: WorkspaceStart }) {
       folders={folders}
       tags={tags}
       onSave={saveFor(currentEntry)}
+      onLeave={(entryId) => leaveEntry(entryId).catch(ignoreFailure)}
       onTagCreated={addCreatedTag}
       onDelete={() => void deleteCurrentEntry().catch(ignoreFailure)}
       onPrevious={previous && (() => setSelectedEntryId(previous.id))}

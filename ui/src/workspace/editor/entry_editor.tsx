@@ -5,7 +5,7 @@ import { formatFrenchDateTime } from '../../i18n/french_dates';
 import { useI18n } from '../../i18n/i18n_provider';
 import { countText } from '../../i18n/translate';
 import type { Entry, Folder, Tag } from '../../store/types';
-import { useEntryWorkingCopy, type OnSave } from './entry_working_copy';
+import { useEntryWorkingCopy, type OnLeave, type OnSave } from './entry_working_copy';
 import { FolderMenu } from './folder_menu';
 import { BookIcon, FocusIcon } from '../../components/icons';
 import { MoodMenu } from './mood_menu';
@@ -22,6 +22,8 @@ export interface EntryEditorProps {
   tags: readonly Tag[];
   /** Bound to `entry`: receives the change records of the changes made on it. */
   onSave: OnSave;
+  /** Told when another entry is shown or the page goes, once the entry's saves are stored. */
+  onLeave?: OnLeave;
   onDelete: () => void;
   onPrevious?: () => void;
   onNext?: () => void;
@@ -41,9 +43,9 @@ function fitHeight(area: HTMLTextAreaElement | null) {
 
 /** The content pane: one entry, its working copy saved automatically, or the empty state. */
 export function EntryEditor(props: EntryEditorProps) {
-  const { entry, folders, tags, onSave, onDelete, onPrevious, onNext, onTagCreated, focusTitle } = props;
+  const { entry, folders, tags, onSave, onLeave, onDelete, onPrevious, onNext, onTagCreated, focusTitle } = props;
   const { t } = useI18n();
-  const working = useEntryWorkingCopy(entry, onSave);
+  const working = useEntryWorkingCopy(entry, onSave, onLeave);
   const { copy, change } = working;
   const [openMenu, setOpenMenu] = useState<OpenMenu>(undefined);
   const [focusMode, setFocusMode] = useState(false);

@@ -1,14 +1,14 @@
 import { act, cleanup, renderHook } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import type { Entry } from '../../store/types';
-import { retryDelayMs, useEntryWorkingCopy, type EntryChange, type OnSave } from './entry_working_copy';
+import { retryDelayMs, useEntryWorkingCopy, type EntryChange, type OnLeave, type OnSave } from './entry_working_copy';
 
 function entry(id: string, fields: Partial<Entry> = {}): Entry {
   return { id, title: `titre ${id}`, content: '', dateCreated: 1, dateModified: 1, tags: [], photoIds: [], ...fields };
 }
 
-function editor(first: Entry | undefined, onSave: OnSave) {
-  return renderHook(({ shown, save }: { shown: Entry | undefined; save: OnSave }) => useEntryWorkingCopy(shown, save), {
+function editor(first: Entry | undefined, onSave: OnSave, onLeave?: OnLeave) {
+  return renderHook(({ shown, save }: { shown: Entry | undefined; save: OnSave }) => useEntryWorkingCopy(shown, save, onLeave), {
     initialProps: { shown: first, save: onSave },
   });
 }
@@ -71,6 +71,25 @@ describe('the editor working copy and its autosave', () => {
     act(() => void vi.advanceTimersByTime(2000));
     expect(saveA).toHaveBeenCalledTimes(1);
     expect(saveB).not.toHaveBeenCalled();
+  });
+
+  test('an entry is left once its save is stored, at once when nothing is on its way, never while its save has failed', async () => {
+    const onLeave = vi.fn();
+    let storeSave = () => {};
+    const saveA = vi.fn(() => new Promise<void>((resolve) => (storeSave = resolve)));
+    const { result, rerender } = editor(entry('a'), saveA, onLeave);
+    act(() => result.current.change({ title: '' }));
+    rerender({ shown: entry('b'), save: () => Promise.reject(new Error('disk full')) });
+    expect(saveA).toHaveBeenCalledTimes(1);
+    expect(onLeave).not.toHaveBeenCalled();
+    await act(async () => storeSave());
+    expect(onLeave).toHaveBeenCalledWith('a');
+
+    act(() => result.current.change({ content: 'à garder' }));
+    rerender({ shown: entry('c'), save: vi.fn() });
+    await act(async () => {});
+    rerender({ shown: entry('d'), save: vi.fn() });
+    expect(onLeave.mock.calls).toEqual([['a'], ['c']]);
   });
 
   test('when the entry goes away the running timer still saves it with its own onSave', () => {

@@ -2,7 +2,7 @@
 // one change record with the fields the user changed goes to the onSave handed in with the entry
 // the change was made on, so a copy older than the store writes back nothing it did not change.
 // No typing is lost: a change still waiting for its timer is handed over before another entry is
-// loaded and when the window closes; an entry shown again while its save is still being stored is
+// loaded and when the window closes or the page goes; an entry shown again while its save is still being stored is
 // loaded from what was handed over, not from the older copy in the list; and a save that fails is
 // shown, kept and tried again until it is stored.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
@@ -27,6 +27,9 @@ type Field = keyof WorkingCopy;
 export type EntryChange = EntryChanges;
 
 export type OnSave = (change: EntryChange) => unknown;
+
+/** Told that the page leaves an entry, once what was typed in it is stored. */
+export type OnLeave = (entryId: string) => Promise<unknown> | void;
 
 const emptyCopy: WorkingCopy = { title: '', content: '', folderId: undefined, tags: [], mood: undefined };
 
@@ -92,7 +95,7 @@ function sameFields(a: WorkingCopy, b: WorkingCopy): boolean {
   );
 }
 
-export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): EntryWorkingCopy {
+export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave, onLeave?: OnLeave): EntryWorkingCopy {
   // The entry handed in at the first render is loaded from the start: the first frame shows it,
   // without a second render and layout of the editor.
   const [copy, setCopy] = useState<WorkingCopy>(() => (entry ? copyOf(entry) : emptyCopy));
@@ -110,8 +113,8 @@ export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): E
   const unsettled = useRef(new Map<string, UnsettledSave>());
   const failed = useRef(new Map<string, FailedSave>());
   const retry = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-  const handedIn = useRef({ entry, onSave });
-  handedIn.current = { entry, onSave };
+  const handedIn = useRef({ entry, onSave, onLeave });
+  handedIn.current = { entry, onSave, onLeave };
 
   const setDirtyNow = useCallback((value: boolean) => {
     dirtyNow.current = value;
@@ -169,12 +172,24 @@ export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): E
     waiting.handOver();
   }, []);
 
+  // The leaving is told once the entry's saves are stored, so that the core judges the entry as
+  // the user left it; an entry whose save failed still holds words on their way and is not left.
+  const leave = useCallback(async (entryId: string | undefined) => {
+    const { onLeave } = handedIn.current;
+    if (!entryId || !onLeave) return;
+    // Told at once when nothing is on its way: a page going sends it before it is gone.
+    const saving = unsettled.current.get(entryId)?.done;
+    if (saving) await saving;
+    if (!failed.current.has(entryId)) await onLeave(entryId);
+  }, []);
+
   // Loading, whenever the entry handed in has another id than the one handed in before.
   useLayoutEffect(() => {
     const atFirstRender = loadedAtFirstRender.current;
     loadedAtFirstRender.current = undefined;
     if (!entry || entry.id === atFirstRender) return;
     flushPending();
+    if (loadedIdNow.current !== entry.id) void leave(loadedIdNow.current);
     const loaded = unsettled.current.get(entry.id)?.copy ?? copyOf(entry);
     copyNow.current = loaded;
     loadedIdNow.current = entry.id;
@@ -196,10 +211,13 @@ export function useEntryWorkingCopy(entry: Entry | undefined, onSave: OnSave): E
 
   useEffect(
     () =>
-      onBeforeClose(async () => {
+      onBeforeClose(async (final) => {
         flushPending();
         retryFailed();
+        // Only a page surely gone leaves its entry: a hidden one may be shown and written in again.
+        const left = final ? leave(loadedIdNow.current) : undefined;
         await Promise.all([...unsettled.current.values()].map((save) => save.done));
+        await left;
       }),
     [],
   );

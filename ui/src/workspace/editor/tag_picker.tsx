@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { useAnchoredPanel } from '../../components/anchored_panel';
 import { useI18n } from '../../i18n/i18n_provider';
 import { fill } from '../../i18n/translate';
 import { useStorage } from '../../store/storage_provider';
@@ -25,6 +26,7 @@ export function TagPicker({ selectedTagIds, allTags, onTagsChange, onTagCreated 
   const selection = useRef(selectedTagIds);
   selection.current = selectedTagIds;
   const creating = useRef(false);
+  const { anchor, panel } = useAnchoredPanel<HTMLDivElement, HTMLDivElement>(open, 'below');
 
   const close = () => {
     setOpen(false);
@@ -71,7 +73,7 @@ export function TagPicker({ selectedTagIds, allTags, onTagsChange, onTagCreated 
 
   return (
     <div class="tag-picker" ref={root}>
-      <div class="tag-picker__chips" onClick={() => setOpen(true)}>
+      <div ref={anchor} class="tag-picker__chips" onClick={() => setOpen(true)}>
         {chips.map((tag) => (
           <span key={tag.id} class="tag-chip">
             {tag.name}
@@ -91,7 +93,7 @@ export function TagPicker({ selectedTagIds, allTags, onTagsChange, onTagCreated 
         <span class="tag-picker__hint">{selectedTagIds.length === 0 ? t('entry.tagHint') : '+'}</span>
       </div>
       {open && (
-        <div class="tag-picker__dropdown">
+        <div ref={panel} class="tag-picker__dropdown">
           <div class="tag-picker__search">
             <input
               ref={field}
