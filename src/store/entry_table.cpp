@@ -185,8 +185,10 @@ bool removeEntry(SqliteConnection& db, const std::string& id) {
 }
 
 // A text holding a NUL character is cut there by json_extract: such a record is never untouched.
+// The store writes records compactly, so an empty text reads `"content":""`: that cheap search
+// comes first and spares parsing every record at each opening and sync run.
 const char* const kUntouchedEntry =
-    "(folderId IS NULL AND mood IS NULL AND instr(record, '\\u0000') = 0 "
+    "(folderId IS NULL AND mood IS NULL AND instr(record, '\"content\":\"\"') > 0 AND instr(record, '\\u0000') = 0 "
     "AND json_extract(record, '$.title') = '' AND json_extract(record, '$.content') = '' "
     "AND COALESCE(json_array_length(record, '$.tags'), 0) = 0 "
     "AND COALESCE(json_array_length(record, '$.photoIds'), 0) = 0)";

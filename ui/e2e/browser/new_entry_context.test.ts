@@ -84,18 +84,24 @@ describe('weather and place of a new entry', () => {
 
   test('an entry written on a picked past day is dated that day at the time of writing, without weather and place', async () => {
     const { page, consoleErrors } = await openWith({ permissions: ['geolocation'], geolocation: paris });
-    const now = new Date();
+    // Days and times as the page counts them, in its own time zone (not the test runner's).
+    const partsInPage = (ms: number) =>
+      page.evaluate((at) => {
+        const date = new Date(at);
+        return { year: date.getFullYear(), month: date.getMonth(), day: date.getDate(),
+                 seconds: date.getHours() * 3600 + date.getMinutes() * 60 + date.getSeconds() };
+      }, ms);
+    const now = await partsInPage(Date.now());
     // A day of the month on show other than today.
-    const day = new Date(now.getFullYear(), now.getMonth(), now.getDate() === 1 ? 2 : 1);
+    const day = now.day === 1 ? 2 : 1;
     const requestsBefore = (await substitute.requests()).length;
-    await page.locator('.month-calendar__day').nth(day.getDate() - 1).click();
+    await page.locator('.month-calendar__day').nth(day - 1).click();
     await newEntryButton(page).click();
     await expect.poll(async () => (await storedEntries(server)).length, { timeout: 15_000 }).toBe(1);
     const [entry] = await storedEntries(server);
-    const dated = new Date(entry.dateCreated);
-    expect([dated.getFullYear(), dated.getMonth(), dated.getDate()]).toEqual([day.getFullYear(), day.getMonth(), day.getDate()]);
-    const secondsOfDay = (date: Date) => date.getHours() * 3600 + date.getMinutes() * 60 + date.getSeconds();
-    expect(Math.abs(secondsOfDay(dated) - secondsOfDay(now))).toBeLessThan(120);
+    const dated = await partsInPage(entry.dateCreated);
+    expect([dated.year, dated.month, dated.day]).toEqual([now.year, now.month, day]);
+    expect(Math.abs(dated.seconds - now.seconds)).toBeLessThan(120);
     expect(entry.weather).toBeUndefined();
     expect(entry.location).toBeUndefined();
     expect((await substitute.requests()).length).toBe(requestsBefore);
