@@ -90,9 +90,10 @@ void SyncJournal::forgetDeletions(const std::vector<std::string>& ids) {
 
 std::vector<EntryVersion> SyncJournal::entryVersions() {
   return journal_.withConnection([&](SqliteConnection& db) {
-    // An untouched entry is never sent: the run does not see it.
-    Statement statement =
-        db.prepare(std::string("SELECT id, dateModified FROM entries WHERE NOT ") + kUntouchedEntry + " ORDER BY id");
+    // An untouched new entry is never sent: the run does not see it. One already exchanged and
+    // emptied since is an edit like any other (leaving it reports its deletion).
+    Statement statement = db.prepare(std::string("SELECT id, dateModified FROM entries WHERE id IN (SELECT id FROM sync_entries) OR NOT ") +
+                                     kUntouchedEntry + " ORDER BY id");
     std::vector<EntryVersion> versions;
     while (statement.step()) versions.push_back({std::string(statement.text(0)), statement.integer(1)});
     return versions;

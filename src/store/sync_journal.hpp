@@ -29,7 +29,8 @@ class SyncJournal {
   void recordDeletion(const std::string& id);
   // The ids reported to the server: no longer pending, and without bookkeeping.
   void forgetDeletions(const std::vector<std::string>& ids);
-  // Every entry's id and dateModified but the untouched ones', in the order of exportAll.
+  // Every entry's id and dateModified but the untouched ones never exchanged, in the order of
+  // exportAll.
   std::vector<EntryVersion> entryVersions();
   // The entries stored among `ids`, read whole (by id); ids with no entry are left out.
   std::map<std::string, Entry> entriesAmong(const std::set<std::string>& ids);

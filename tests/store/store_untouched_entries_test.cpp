@@ -92,5 +92,13 @@ TEST_F(StoreUntouchedEntries, UntouchedEntriesLeftByACrashGoWhenTheJournalOpensA
   EXPECT_TRUE(SyncJournal(db()).pendingDeletions().empty());
 }
 
+TEST_F(StoreUntouchedEntries, AnEntryTheServerHoldsAndEmptiedHereIsStillSeenByTheSync) {
+  db().saveEntry(madeNow("emptied-after-a-sync"));
+  SyncJournal(db()).setSyncRecords({{"emptied-after-a-sync", {.remoteTag = "\"v1\"", .dateModified = 900}}});
+  const std::vector<EntryVersion> versions = SyncJournal(db()).entryVersions();
+  ASSERT_EQ(versions.size(), 1u);
+  EXPECT_EQ(versions[0].id, "emptied-after-a-sync");
+}
+
 }  // namespace
 }  // namespace brivane::store
